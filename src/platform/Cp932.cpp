@@ -21,9 +21,35 @@ QStringEncoder& Encoder()
     return encoder;
 }
 
+bool IsLeadByte(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc);
+}
+
+// True when the text ends in a lead byte with no second byte after it.
+bool EndsInLoneLeadByte(const std::string& sjis)
+{
+    std::size_t i = 0;
+    const std::size_t n = sjis.size();
+    while (i < n) {
+        if (IsLeadByte(static_cast<unsigned char>(sjis[i]))) {
+            if (i + 1 == n)
+                return true;
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    return false;
+}
+
 QString Decode(const std::string& sjis)
 {
-    return Decoder().decode(QByteArrayView(sjis.data(), static_cast<qsizetype>(sjis.size())));
+    QString text = Decoder().decode(QByteArrayView(sjis.data(), static_cast<qsizetype>(sjis.size())));
+    // The stateless decoder drops a cut-off last character; show it instead.
+    if (EndsInLoneLeadByte(sjis) && (text.isEmpty() || text.back() != QChar::ReplacementCharacter))
+        text += QChar::ReplacementCharacter;
+    return text;
 }
 
 std::string Encode(const QString& text)

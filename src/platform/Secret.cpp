@@ -156,6 +156,8 @@ TUnprotect Unprotect(const std::string& text, std::string& plain)
     if (!SodiumReady())
         return TUnprotect::Unreadable;
     const std::string b64 = text.substr(std::char_traits<char>::length(kProtectedPrefix));
+    if (b64.empty())
+        return TUnprotect::Unreadable;
     std::vector<unsigned char> box(b64.size());
     std::size_t len = 0;
     if (sodium_base642bin(box.data(), box.size(), b64.data(), b64.size(), nullptr, &len, nullptr,

@@ -1,0 +1,180 @@
+// Files, CP932 conversion and secret protection.
+#include "platform/Cp932.h"
+#include "platform/Files.h"
+#include "platform/Secret.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace platform;
+
+class TestFiles : public QObject {
+    Q_OBJECT
+
+    static std::string Path(const QTemporaryDir& d, const char* name)
+    {
+        return d.path().toStdString() + "/" + name;
+    }
+
+private slots:
+    void programFolderFollowsTivaloHome()
+    {
+        QTemporaryDir dir;
+        qputenv("TIVALO_HOME", dir.path().toUtf8());
+        QCOMPARE(ProgramFolder(), dir.path().toStdString() + "/");
+        qunsetenv("TIVALO_HOME");
+        std::string exe = ProgramFolder();
+        QCOMPARE(exe, QCoreApplication::applicationDirPath().toStdString() + "/");
+    }
+
+    void readWriteAndAtomicReplace()
+    {
+        QTemporaryDir dir;
+        const std::string file = Path(dir, "a/b/c.ini");
+        QVERIFY(!FileExists(file));
+        QVERIFY(MakeFolders(Path(dir, "a/b")));
+        std::string bytes("x\0y\r\n\x95\x5c", 7);
+        QVERIFY(ReplaceFileAtomic(file, bytes, 0600));
+        std::string back;
+        QVERIFY(ReadWholeFile(file, back));
+        QCOMPARE(back, bytes);
+        struct stat st{};
+        QCOMPARE(::stat(file.c_str(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+        QVERIFY(ReplaceFileAtomic(file, "new"));
+        QVERIFY(ReadWholeFile(file, back));
+        QCOMPARE(back, std::string("new"));
+        QCOMPARE(QDir(QString::fromStdString(Path(dir, "a/b"))).entryList(QDir::Files).size(), 1);
+        QVERIFY(!ReadWholeFile(Path(dir, "missing"), back));
+    }
+
+    void failedReplaceLeavesTheOldFileWhole()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root ignores folder permissions");
+        QTemporaryDir dir;
+        const std::string file = Path(dir, "keep.ini");
+        QVERIFY(ReplaceFileAtomic(file, "old contents"));
+        ::chmod(dir.path().toUtf8().constData(), 0500);
+        QVERIFY(!ReplaceFileAtomic(file, "new contents"));
+        ::chmod(dir.path().toUtf8().constData(), 0700);
+        std::string back;
+        QVERIFY(ReadWholeFile(file, back));
+        QCOMPARE(back, std::string("old contents"));
+    }
+
+    void failedWriteOnAFullDeviceLeavesTheOldFileWhole()
+    {
+        // /dev/full accepts the temporary file's name only as a folder that
+        // does not exist; use a path whose folder is a file instead.
+        QTemporaryDir dir;
+        const std::string file = Path(dir, "keep.ini");
+        QVERIFY(ReplaceFileAtomic(file, "old"));
+        QVERIFY(!ReplaceFileAtomic(file + "/x", "new"));
+        std::string back;
+        QVERIFY(ReadWholeFile(file, back));
+        QCOMPARE(back, std::string("old"));
+    }
+
+    void cp932_data()
+    {
+        QTest::addColumn<QByteArray>("sjis");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ascii") << QByteArray("abc") << QString("abc");
+        QTest::newRow("trail 5C") << QByteArray("\x95\x5c\x83\x5c") << QString::fromUtf16(u"表ソ");
+        QTest::newRow("wave dash") << QByteArray("\x81\x60") << QString::fromUtf16(u"～");
+        QTest::newRow("NEC circled") << QByteArray("\x87\x40") << QString::fromUtf16(u"①");
+        QTest::newRow("IBM ext") << QByteArray("\xfb\xfc") << QString::fromUtf16(u"髙");
+        QTest::newRow("half-width kana") << QByteArray("\xb1") << QString::fromUtf16(u"ｱ");
+    }
+
+    void cp932()
+    {
+        QFETCH(QByteArray, sjis);
+        QFETCH(QString, text);
+        const std::string s(sjis.constData(), std::size_t(sjis.size()));
+        QCOMPARE(ToQString(s), text);
+        QCOMPARE(FromQString(text), s);
+        QCOMPARE(Cp932FromUtf8(Utf8FromCp932(s)), s);
+        QCOMPARE(Utf16FromCp932(s), std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), text.size()));
+    }
+
+    void narrowLiteralsAreCp932()
+    {
+        QCOMPARE(std::string("表"), std::string("\x95\x5c"));
+        QCOMPARE(ToQString("番組表"), QString::fromUtf16(u"番組表"));
+    }
+
+    void unmappableTextDoesNotVanish()
+    {
+        QVERIFY(!Cp932FromUtf8("\xf0\x9f\x98\x80").empty());   // an emoji
+        QVERIFY(!ToQString(std::string("\x81", 1)).isEmpty());   // a lead byte alone
+    }
+
+    void secretRoundTrip()
+    {
+        QTemporaryDir dir;
+        SetKeyFolderForTest(Path(dir, "conf/tivalo"));
+        auto a = Protect("pass,word&=");
+        auto b = Protect("pass,word&=");
+        QVERIFY(a && b);
+        QVERIFY(*a != *b);   // a fresh nonce each time
+        QVERIFY(IsProtected(*a));
+        QVERIFY(a->find("pass") == std::string::npos);
+        QVERIFY(a->find_first_of(",&=\r\n") == std::string::npos);
+        std::string plain;
+        QCOMPARE(Unprotect(*a, plain), TUnprotect::Ok);
+        QCOMPARE(plain, std::string("pass,word&="));
+        auto empty = Protect("");
+        QVERIFY(empty);
+        QCOMPARE(Unprotect(*empty, plain), TUnprotect::Ok);
+        QCOMPARE(plain, std::string());
+
+        struct stat st{};
+        QCOMPARE(::stat(Path(dir, "conf/tivalo").c_str(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0700);
+        QCOMPARE(::stat(Path(dir, "conf/tivalo/key").c_str(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+        SetKeyFolderForTest("");
+    }
+
+    void secretRejectsWhatItCannotTrust()
+    {
+        QTemporaryDir dir;
+        SetKeyFolderForTest(Path(dir, "k1"));
+        auto text = Protect("secret");
+        QVERIFY(text);
+        std::string plain = "junk";
+        QCOMPARE(Unprotect("legacy-plain", plain), TUnprotect::NotProtected);
+        QVERIFY(plain.empty());
+
+        std::string tampered = *text;
+        tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == 'A' ? 'B' : 'A';
+        QCOMPARE(Unprotect(tampered, plain), TUnprotect::Unreadable);
+        QCOMPARE(Unprotect(std::string(kProtectedPrefix) + "!!", plain), TUnprotect::Unreadable);
+        QCOMPARE(Unprotect(std::string(kProtectedPrefix), plain), TUnprotect::Unreadable);
+        QVERIFY(plain.empty());
+
+        SetKeyFolderForTest(Path(dir, "k2"));   // another user's key
+        QCOMPARE(Unprotect(*text, plain), TUnprotect::Unreadable);
+        QVERIFY(plain.empty());
+        SetKeyFolderForTest("");
+    }
+
+    void unwritableKeyFolderGivesNoProtection()
+    {
+        QTemporaryDir dir;
+        const std::string blocker = Path(dir, "file");
+        QVERIFY(ReplaceFileAtomic(blocker, "x"));
+        SetKeyFolderForTest(blocker + "/tivalo");   // its parent is a file
+        QVERIFY(!Protect("secret"));
+        SetKeyFolderForTest("");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFiles)
+#include "test_files.moc"
