@@ -24,53 +24,12 @@ namespace platform {
 
 using TColor = std::uint32_t;
 
-constexpr TColor clBlack = 0x000000;
-constexpr TColor clMaroon = 0x000080;
-constexpr TColor clGreen = 0x008000;
-constexpr TColor clOlive = 0x008080;
-constexpr TColor clNavy = 0x800000;
-constexpr TColor clPurple = 0x800080;
-constexpr TColor clTeal = 0x808000;
-constexpr TColor clGray = 0x808080;
-constexpr TColor clSilver = 0xC0C0C0;
-constexpr TColor clRed = 0x0000FF;
-constexpr TColor clLime = 0x00FF00;
-constexpr TColor clYellow = 0x00FFFF;
-constexpr TColor clBlue = 0xFF0000;
-constexpr TColor clFuchsia = 0xFF00FF;
-constexpr TColor clAqua = 0xFFFF00;
-constexpr TColor clWhite = 0xFFFFFF;
-constexpr TColor clNone = 0x1FFFFFFF;
+// The colour numbers the canvas understands (the named values live with the
+// settings code, support/Color.h, which uses the same numbers).
+constexpr TColor kColorNone = 0x1FFFFFFF;        // clNone
+constexpr TColor kSystemColorBase = 0x80000000u; // system colour n is this + n
 
-// System colours (0x80000000 + n).
-constexpr TColor clSystemColor = 0x80000000u;
-constexpr TColor clScrollBar = clSystemColor + 0;
-constexpr TColor clBackground = clSystemColor + 1;
-constexpr TColor clActiveCaption = clSystemColor + 2;
-constexpr TColor clInactiveCaption = clSystemColor + 3;
-constexpr TColor clMenu = clSystemColor + 4;
-constexpr TColor clWindow = clSystemColor + 5;
-constexpr TColor clWindowFrame = clSystemColor + 6;
-constexpr TColor clMenuText = clSystemColor + 7;
-constexpr TColor clWindowText = clSystemColor + 8;
-constexpr TColor clCaptionText = clSystemColor + 9;
-constexpr TColor clActiveBorder = clSystemColor + 10;
-constexpr TColor clInactiveBorder = clSystemColor + 11;
-constexpr TColor clAppWorkSpace = clSystemColor + 12;
-constexpr TColor clHighlight = clSystemColor + 13;
-constexpr TColor clHighlightText = clSystemColor + 14;
-constexpr TColor clBtnFace = clSystemColor + 15;
-constexpr TColor clBtnShadow = clSystemColor + 16;
-constexpr TColor clGrayText = clSystemColor + 17;
-constexpr TColor clBtnText = clSystemColor + 18;
-constexpr TColor clInactiveCaptionText = clSystemColor + 19;
-constexpr TColor clBtnHighlight = clSystemColor + 20;
-constexpr TColor cl3DDkShadow = clSystemColor + 21;
-constexpr TColor cl3DLight = clSystemColor + 22;
-constexpr TColor clInfoText = clSystemColor + 23;
-constexpr TColor clInfoBk = clSystemColor + 24;
-
-// The colour as 0x00BBGGRR after resolving system colours (clNone stays clNone).
+// The colour as 0x00BBGGRR after resolving system colours (kColorNone stays kColorNone).
 TColor ColorToRGB(TColor color);
 
 struct TPoint {
@@ -190,13 +149,14 @@ public:
     void SetSize(int width, int height);
 
     TCanvas& Canvas();
-    // The colour at (x, y) as 0x00BBGGRR; clNone outside the bitmap.
+    // The colour at (x, y) as 0x00BBGGRR; kColorNone outside the bitmap.
     TColor Pixel(int x, int y) const;
     // The image for the widget edge (finishes pending drawing first).
     const QImage& Image() const;
 
     struct Impl;
 private:
+    friend class TCanvas;
     std::unique_ptr<Impl> impl_;
     std::unique_ptr<TCanvas> canvas_;
 };
