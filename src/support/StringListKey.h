@@ -11,10 +11,10 @@
 // header are dropped. Section lines are kept exactly as they stand.
 // Reading: CR LF, a lone CR and a lone LF each end a line; a last line
 // without a line end is still read; a NUL byte is an ordinary byte.
-// Writing: every line, the last included, ends with CR LF; NUL bytes are
-// dropped; the file is replaced atomically. Lines must not hold CR or LF of
-// their own: text that may hold line ends goes into a record (JoinText), which
-// escapes them.
+// Writing: every line, the last included, ends with CR LF; NUL, CR and LF
+// bytes inside a line are dropped so that a line never splits; the file is
+// replaced atomically. Text that may hold line ends goes into a record
+// (JoinText), which escapes them.
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,7 +59,8 @@ public:
 
   // The line-end rules of the file reader over raw bytes.
   static TStringListEx SplitFileText(const std::string& bytes);
-  // The file bytes for lines: CR LF after every line, NUL bytes dropped.
+  // The file bytes for lines: CR LF after every line; NUL, CR and LF inside
+  // a line dropped.
   static std::string JoinFileText(const TStringListEx& lines);
 
 private:
