@@ -1,0 +1,183 @@
+// Marker-based cutting of page text.
+#include <QtTest>
+
+#include <string>
+
+#include "support/TextCut.h"
+
+namespace {
+std::string S(const QByteArray& a) { return a.toStdString(); }
+QByteArray Qb(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+}  // namespace
+
+class TestTextCut : public QObject {
+    Q_OBJECT
+private slots:
+    void skipPastText_data();
+    void skipPastText();
+    void splitAtText_data();
+    void splitAtText();
+    void extractTextBetween_data();
+    void extractTextBetween();
+    void extractConsumesAPage();
+    void copyTextBetween_data();
+    void copyTextBetween();
+    void copyTextBefore_data();
+    void copyTextBefore();
+};
+
+void TestTextCut::skipPastText_data()
+{
+    QTest::addColumn<QByteArray>("marker");
+    QTest::addColumn<QByteArray>("s");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<int>("pos");
+    QTest::newRow("first of two") << QByteArray("<b>") << QByteArray("a<b>c<b>d") << QByteArray("c<b>d") << 2;
+    QTest::newRow("at start") << QByteArray("ab") << QByteArray("abc") << QByteArray("c") << 1;
+    QTest::newRow("whole text") << QByteArray("abc") << QByteArray("abc") << QByteArray() << 1;
+    QTest::newRow("missing") << QByteArray("x") << QByteArray("abc") << QByteArray("abc") << 0;
+    QTest::newRow("empty marker") << QByteArray() << QByteArray("abc") << QByteArray("abc") << 0;
+    QTest::newRow("case-sensitive") << QByteArray("<B>") << QByteArray("a<b>c") << QByteArray("a<b>c") << 0;
+    QTest::newRow("Shift_JIS bytes") << QByteArray("表") << QByteArray("ソ表示") << QByteArray("示") << 3;
+}
+
+void TestTextCut::skipPastText()
+{
+    QFETCH(QByteArray, marker);
+    QFETCH(QByteArray, s);
+    QFETCH(QByteArray, after);
+    QFETCH(int, pos);
+    std::string text = S(s);
+    QCOMPARE(SkipPastText(S(marker), text), pos);
+    QCOMPARE(Qb(text), after);
+}
+
+void TestTextCut::splitAtText_data()
+{
+    QTest::addColumn<QByteArray>("marker");
+    QTest::addColumn<QByteArray>("s");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QByteArray>("head");
+    QTest::newRow("found") << QByteArray(",") << QByteArray("a,b,c") << QByteArray("b,c") << QByteArray("a");
+    QTest::newRow("at start") << QByteArray(",") << QByteArray(",b") << QByteArray("b") << QByteArray();
+    QTest::newRow("missing") << QByteArray("|") << QByteArray("abc") << QByteArray("abc") << QByteArray();
+    QTest::newRow("empty marker") << QByteArray() << QByteArray("abc") << QByteArray("abc") << QByteArray();
+}
+
+void TestTextCut::splitAtText()
+{
+    QFETCH(QByteArray, marker);
+    QFETCH(QByteArray, s);
+    QFETCH(QByteArray, after);
+    QFETCH(QByteArray, head);
+    std::string text = S(s);
+    std::string h = "stale";
+    SplitAtText(S(marker), text, h);
+    QCOMPARE(Qb(text), after);
+    QCOMPARE(Qb(h), head);
+}
+
+void TestTextCut::extractTextBetween_data()
+{
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QByteArray>("end");
+    QTest::addColumn<QByteArray>("s");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("both") << QByteArray("<td>") << QByteArray("</td>") << QByteArray("x<td>v</td>rest")
+                          << QByteArray("rest") << QByteArray("v");
+    QTest::newRow("no start: end from the beginning")
+        << QByteArray("<td>") << QByteArray("</td>") << QByteArray("v</td>rest") << QByteArray("rest")
+        << QByteArray("v");
+    QTest::newRow("no end: s after start") << QByteArray("<td>") << QByteArray("</td>")
+                                           << QByteArray("x<td>v") << QByteArray("v") << QByteArray();
+    QTest::newRow("neither") << QByteArray("<td>") << QByteArray("</td>") << QByteArray("abc")
+                             << QByteArray("abc") << QByteArray();
+    QTest::newRow("end only before start") << QByteArray("[") << QByteArray("]") << QByteArray("a]b[c")
+                                           << QByteArray("c") << QByteArray();
+    QTest::newRow("empty end marker") << QByteArray("[") << QByteArray() << QByteArray("a[b")
+                                      << QByteArray("b") << QByteArray();
+}
+
+void TestTextCut::extractTextBetween()
+{
+    QFETCH(QByteArray, start);
+    QFETCH(QByteArray, end);
+    QFETCH(QByteArray, s);
+    QFETCH(QByteArray, after);
+    QFETCH(QByteArray, value);
+    std::string text = S(s);
+    std::string v = "stale";
+    ExtractTextBetween(S(start), S(end), text, v);
+    QCOMPARE(Qb(text), after);
+    QCOMPARE(Qb(v), value);
+}
+
+void TestTextCut::extractConsumesAPage()
+{
+    std::string page = "<tr><td>番組</td><td>表示</td><td>ソフト</td></tr>";
+    std::string cell;
+    std::string cells;
+    for (;;) {
+        ExtractTextBetween("<td>", "</td>", page, cell);
+        if (cell.empty())
+            break;
+        cells += cell + "|";
+    }
+    QCOMPARE(Qb(cells), QByteArray("番組|表示|ソフト|"));
+    QCOMPARE(Qb(page), QByteArray("</tr>"));
+}
+
+void TestTextCut::copyTextBetween_data()
+{
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QByteArray>("end");
+    QTest::addColumn<QByteArray>("s");
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("both") << QByteArray("a[") << QByteArray("]") << QByteArray("xa[1]y]") << QByteArray("1");
+    QTest::newRow("start at the very end") << QByteArray("x[") << QByteArray("]") << QByteArray("abcx[")
+                                           << QByteArray();
+    QTest::newRow("no end: to the end") << QByteArray("[") << QByteArray("]") << QByteArray("a[bc")
+                                        << QByteArray("bc");
+    QTest::newRow("no start") << QByteArray("[") << QByteArray("]") << QByteArray("abc]") << QByteArray();
+    QTest::newRow("end before start ignored") << QByteArray("[") << QByteArray("]")
+                                              << QByteArray("]a[b]") << QByteArray("b");
+    QTest::newRow("empty start marker") << QByteArray() << QByteArray("]") << QByteArray("a]")
+                                        << QByteArray();
+}
+
+void TestTextCut::copyTextBetween()
+{
+    QFETCH(QByteArray, start);
+    QFETCH(QByteArray, end);
+    QFETCH(QByteArray, s);
+    QFETCH(QByteArray, value);
+    const std::string text = S(s);
+    std::string v = "stale";
+    CopyTextBetween(S(start), S(end), text, v);
+    QCOMPARE(Qb(v), value);
+}
+
+void TestTextCut::copyTextBefore_data()
+{
+    QTest::addColumn<QByteArray>("marker");
+    QTest::addColumn<QByteArray>("s");
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("first occurrence") << QByteArray("|") << QByteArray("ab|c|d") << QByteArray("ab");
+    QTest::newRow("missing: whole") << QByteArray("#") << QByteArray("abc") << QByteArray("abc");
+    QTest::newRow("empty marker: whole") << QByteArray() << QByteArray("abc") << QByteArray("abc");
+    QTest::newRow("at start") << QByteArray("a") << QByteArray("abc") << QByteArray();
+}
+
+void TestTextCut::copyTextBefore()
+{
+    QFETCH(QByteArray, marker);
+    QFETCH(QByteArray, s);
+    QFETCH(QByteArray, value);
+    std::string v = "stale";
+    CopyTextBefore(S(marker), S(s), v);
+    QCOMPARE(Qb(v), value);
+}
+
+QTEST_APPLESS_MAIN(TestTextCut)
+#include "test_textcut.moc"
