@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <utility>
 
-namespace {
+#include "support/SjisUtil.h"
 
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+namespace {
 
 char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -48,7 +48,7 @@ int TStringListEx::IndexOf(const std::string& line) const {
 bool TStringListEx::SameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (IsLeadByte(static_cast<unsigned char>(a[i]))) {
+    if (IsSjisLeadByte(static_cast<unsigned char>(a[i]))) {
       // A double-byte character compares byte for byte, trail byte included.
       if (a[i] != b[i]) return false;
       ++i;

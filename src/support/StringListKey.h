@@ -27,6 +27,8 @@ public:
   ~TStringListKey();
   TStringListKey(const TStringListKey&) = delete;
   TStringListKey& operator=(const TStringListKey&) = delete;
+  TStringListKey(TStringListKey&&) = default;
+  TStringListKey& operator=(TStringListKey&&) = default;
 
   // The first section of that name, or nullptr. The section itself: changes
   // to it change the key.
