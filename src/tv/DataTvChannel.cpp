@@ -131,11 +131,12 @@ void TDataTvChannelItems::MergeTvGuide(const TDataTvChannelItems& fetched)
     }
 }
 
-void TDataTvChannelItems::MergeCs(const TDataTvChannelItems& fetched)
+void TDataTvChannelItems::MergeSatellite(const TDataTvChannelItems& fetched, TTvChannelMode mode,
+                                         bool TDataTvChannelItem::*useFlag)
 {
     for (int i = 0; i < fetched.Count(); ++i) {
         const TDataTvChannelItem& f = *fetched.GetItem(i);
-        const int index = IndexOfCsChannelEx(f);
+        const int index = mode == tcmCs ? IndexOfCsChannelEx(f) : IndexOfCs110ChannelEx(f);
         if (index < 0) {
             AppendCopy(f);
             continue;
@@ -143,28 +144,20 @@ void TDataTvChannelItems::MergeCs(const TDataTvChannelItems& fetched)
         TDataTvChannelItem& s = *GetItem(index);
         s.Name = f.Name;
         s.ChannelEx = f.ChannelEx;
-        s.UseCsAnalog = true;
+        s.*useFlag = true;
         s.GenreName = f.GenreName;
-        s.Mode = tcmCs;
+        s.Mode = mode;
     }
+}
+
+void TDataTvChannelItems::MergeCs(const TDataTvChannelItems& fetched)
+{
+    MergeSatellite(fetched, tcmCs, &TDataTvChannelItem::UseCsAnalog);
 }
 
 void TDataTvChannelItems::MergeCs110(const TDataTvChannelItems& fetched)
 {
-    for (int i = 0; i < fetched.Count(); ++i) {
-        const TDataTvChannelItem& f = *fetched.GetItem(i);
-        const int index = IndexOfCs110ChannelEx(f);
-        if (index < 0) {
-            AppendCopy(f);
-            continue;
-        }
-        TDataTvChannelItem& s = *GetItem(index);
-        s.Name = f.Name;
-        s.ChannelEx = f.ChannelEx;
-        s.UseCsDigital = true;
-        s.GenreName = f.GenreName;
-        s.Mode = tcmCs110;
-    }
+    MergeSatellite(fetched, tcmCs110, &TDataTvChannelItem::UseCsDigital);
 }
 
 int TDataTvChannelItems::IndexOfChannel(const TDataTvChannelItem& station) const

@@ -91,6 +91,9 @@ public:
 
 private:
     TDataTvChannelItem* AppendCopy(const TDataTvChannelItem& source);
+    // MergeCs and MergeCs110: mode 1 or 2 and the source flag it sets.
+    void MergeSatellite(const TDataTvChannelItems& fetched, TTvChannelMode mode,
+                        bool TDataTvChannelItem::*useFlag);
 };
 
 class TDataTvChannel {
