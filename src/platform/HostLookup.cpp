@@ -87,23 +87,28 @@ struct THostLookup::Impl {
     std::uint64_t pending = 0;   // id of the lookup under way, 0 for none
     TMessageTarget target;
 
+    // Hands a result on through the dispatcher (barrier, FIFO order); it is
+    // dropped when the lookup has been cancelled or replaced meanwhile.
+    void Deliver(std::uint64_t id, int error, const THostEntry& entry)
+    {
+        target.Post([this, id, error, entry] {
+            if (pending != id)
+                return;
+            pending = 0;
+            THandler handler = owner->OnResult;
+            if (handler)
+                handler(error, entry);
+        });
+    }
+
     // On the program's thread, when a worker's result has come through Qt's
-    // queue: hand it on through the dispatcher (barrier, FIFO order).
+    // queue.
     static void Arrive(const std::weak_ptr<Impl>& weak, std::uint64_t id, int error,
                        const THostEntry& entry)
     {
         std::shared_ptr<Impl> impl = weak.lock();
-        if (!impl || impl->pending != id)
-            return;
-        Impl* raw = impl.get();
-        raw->target.Post([raw, id, error, entry] {
-            if (raw->pending != id)
-                return;
-            raw->pending = 0;
-            THandler handler = raw->owner->OnResult;
-            if (handler)
-                handler(error, entry);
-        });
+        if (impl && impl->pending == id)
+            impl->Deliver(id, error, entry);
     }
 };
 
@@ -120,9 +125,12 @@ THostLookup::~THostLookup()
 bool THostLookup::Start(const std::string& name)
 {
     Cancel();
-    if (!EnsureSink())
-        return false;
     const std::uint64_t id = NextRequestId();
+    impl_->pending = id;
+    if (!EnsureSink()) {
+        impl_->Deliver(id, kWsaENoBufs, THostEntry{});
+        return false;
+    }
     std::weak_ptr<Impl> weak = impl_;
     try {
         std::thread([weak, id, name] {
@@ -141,9 +149,9 @@ bool THostLookup::Start(const std::string& name)
             }
         }).detach();
     } catch (const std::system_error&) {
+        impl_->Deliver(id, kWsaENoBufs, THostEntry{});
         return false;
     }
-    impl_->pending = id;
     return true;
 }
 

@@ -28,7 +28,8 @@ public:
 
     // Cancels any lookup under way and starts one for name. Its result comes
     // as exactly one OnResult call from the loop, unless it is cancelled
-    // first. False when no worker could be started (nothing will come).
+    // first. When no worker can be started the result is the error 10055
+    // (no buffer space), still from the loop, and Start gives false.
     bool Start(const std::string& name);
     // Forgets the lookup under way; its result is dropped.
     void Cancel();

@@ -142,6 +142,11 @@ bool TSocket::IsOpen() const
     return impl_->fd >= 0;
 }
 
+bool TSocket::IsConnecting() const
+{
+    return impl_->state == TState::Connecting;
+}
+
 bool TSocket::IsConnected() const
 {
     return impl_->state == TState::Connected;

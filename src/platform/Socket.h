@@ -49,6 +49,7 @@ public:
     void Close();
 
     bool IsOpen() const;        // a descriptor exists (connecting or later)
+    bool IsConnecting() const;  // the connect is under way
     bool IsConnected() const;   // established, and no failure since
     std::uint64_t Generation() const;
 
