@@ -1,0 +1,430 @@
+#include "recorder/GetRdStanderd.h"
+
+#include "net/WinSockHttpVClient.h"
+#include "platform/Barrier.h"
+#include "platform/Cp932.h"
+#include "platform/Files.h"
+#include "platform/SockErrors.h"
+#include "support/FileLocations.h"
+#include "support/StringListKey.h"
+
+namespace {
+
+bool IsWriteStep(int step)
+{
+    return step == rsAddRecReserve || step == rsChangeRecReserve || step == rsDeleteRecReserve;
+}
+
+// Failures that come before a connection to the recorder exists: the
+// request cannot have reached it. Every other failure (a reset, a close
+// without an answer, a time-out) may come after the recorder took it.
+bool FailedBeforeConnecting(int code)
+{
+    switch (code) {
+    case platform::kWsaHostNotFound:
+    case platform::kWsaTryAgain:
+    case platform::kWsaNoRecovery:
+    case platform::kWsaNoData:
+    case platform::kWsaEConnRefused:
+    case platform::kWsaENetUnreach:
+    case platform::kWsaEHostUnreach:
+    case platform::kWsaENetDown:
+    case platform::kWsaEHostDown:
+    case platform::kWsaEAddrNotAvail:
+    case platform::kWsaEAfNoSupport:
+    case platform::kWsaEMFile:
+    case platform::kWsaENoBufs:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SameDateTime(const TDataRdRecReserveDateTimeEx& a, const TDataRdRecReserveDateTimeEx& b)
+{
+    return a.Mode == b.Mode && a.Year == b.Year && a.Month == b.Month && a.Day == b.Day && a.Hour == b.Hour &&
+           a.Minute == b.Minute;
+}
+
+}  // namespace
+
+std::string RdStepPageName(int step)
+{
+    switch (step) {
+    case rsFrameCheck:
+        return "フレームチェック";
+    case rsRecReserveList:
+        return "録画予約リスト取得";
+    case rsSelectReserve:
+        return "予約詳細取得１";
+    case rsRecReserveDetail:
+    case rsOpenEntryForm:
+        return "予約一覧基本情報取得";
+    default:
+        return std::string();
+    }
+}
+
+bool RdSameListEntry(const TDataRdRecReserveItem& a, const TDataRdRecReserveItem& b)
+{
+    return a.Execution == b.Execution && a.Title == b.Title && a.Channel == b.Channel &&
+           a.Encoder == b.Encoder && SameDateTime(a.DateTime.DateTimeStart, b.DateTime.DateTimeStart) &&
+           SameDateTime(a.DateTime.DateTimeStop, b.DateTime.DateTimeStop);
+}
+
+TGetRdStanderd::TGetRdStanderd() : RecReserveItem(std::make_unique<TDataRdRecReserveItem>())
+{
+    MakeClient();
+}
+
+TGetRdStanderd::~TGetRdStanderd()
+{
+    // The client goes first: nothing of a request in flight arrives later.
+    HttpClient.reset();
+}
+
+void TGetRdStanderd::MakeClient()
+{
+    HttpClient = std::make_unique<TWinSockHttpVClient>();
+    HttpClient->Port = 80;
+    HttpClient->OnReceive = [this](TWinSockHttpVClient&, const std::string& body) { ReceivePage(body); };
+    HttpClient->OnError = [this](TWinSockHttpVClient&, int code) { HttpClientError(code); };
+}
+
+// --- operations ---
+
+void TGetRdStanderd::Abandon()
+{
+    if (pending_) {
+        // The client carries one request at a time: a fresh client drops the
+        // old request, and none of its events can come any more.
+        MakeClient();
+    }
+    pending_ = false;
+    running_ = false;
+    verifyTarget_ = false;
+    target_.reset();
+    ++serial_;
+}
+
+void TGetRdStanderd::Begin(TRdOperation operation)
+{
+    Steps.SetItems(OperationSteps(operation));
+    ++operation_;
+    FormFields.Clear();
+    StepIndex = 0;
+    RetryCount = 0;
+    running_ = true;
+    StartCurrentStep();
+}
+
+void TGetRdStanderd::GetRecReserveList()
+{
+    if (OperationSteps(TRdOperation::List).empty())
+        return;
+    Abandon();
+    Begin(TRdOperation::List);
+}
+
+void TGetRdStanderd::AddRecReserve(const TDataRdRecReserveItem& item)
+{
+    if (OperationSteps(TRdOperation::Add).empty())
+        return;
+    Abandon();
+    auto copy = std::make_unique<TDataRdRecReserveItem>();
+    copy->Assign(item);
+    RecReserveItem = std::move(copy);
+    Begin(TRdOperation::Add);
+}
+
+void TGetRdStanderd::GetRecReserveDetail(int index)
+{
+    if (OperationSteps(TRdOperation::Detail).empty())
+        return;
+    Abandon();
+    const TDataRdRecReserveItem* entry = RecReserveAt(index);
+    if (!entry) {
+        // Not an entry of the list: read the way GetRdInfo does.
+        ReserveIndex = 0;
+        Begin(TRdOperation::Info);
+        return;
+    }
+    ReserveIndex = index;
+    // A fresh working reservation: nothing of an earlier one survives.
+    RecReserveItem = std::make_unique<TDataRdRecReserveItem>();
+    RecReserveItem->AssignBasic(*entry);
+    target_ = std::make_unique<TDataRdRecReserveItem>();
+    target_->AssignBasic(*entry);
+    verifyTarget_ = true;
+    Begin(TRdOperation::Detail);
+}
+
+void TGetRdStanderd::GetRdInfo()
+{
+    if (OperationSteps(TRdOperation::Info).empty())
+        return;
+    Abandon();
+    ReserveIndex = 0;
+    Begin(TRdOperation::Info);
+}
+
+void TGetRdStanderd::ChangeRecReserve(int index, const TDataRdRecReserveItem& item)
+{
+    if (OperationSteps(TRdOperation::Change).empty())
+        return;
+    Abandon();
+    auto copy = std::make_unique<TDataRdRecReserveItem>();
+    copy->Assign(item);
+    RecReserveItem = std::move(copy);
+    ReserveIndex = index;
+    Begin(TRdOperation::Change);
+}
+
+void TGetRdStanderd::DeleteRecReserve(int index)
+{
+    if (OperationSteps(TRdOperation::Delete).empty())
+        return;
+    Abandon();
+    ReserveIndex = index;
+    // Without an entry to match, the check after the re-read fails the
+    // operation before anything is deleted.
+    if (const TDataRdRecReserveItem* entry = RecReserveAt(index)) {
+        RecReserveItem = std::make_unique<TDataRdRecReserveItem>();
+        RecReserveItem->AssignBasic(*entry);
+        target_ = std::make_unique<TDataRdRecReserveItem>();
+        target_->AssignBasic(*entry);
+    }
+    verifyTarget_ = true;
+    Begin(TRdOperation::Delete);
+}
+
+void TGetRdStanderd::MakeMailCommand(const TDataRdRecReserveItem&, std::string&) {}
+
+// --- the step machine ---
+
+void TGetRdStanderd::StartSelectNewEntry()
+{
+    ReserveIndex = RecReserveCount();
+}
+
+void TGetRdStanderd::StartCurrentStep()
+{
+    const int step = Steps.GetItem(StepIndex);
+    const std::uint64_t operation = operation_;
+    try {
+        switch (step) {
+        case rsFrameCheck: StartFrameCheck(); break;
+        case rsRecReserveList: StartRecReserveList(); break;
+        case rsSelectReserve: StartSelectReserve(); break;
+        case rsRecReserveDetail: StartRecReserveDetail(); break;
+        case rsOpenEntryForm: StartOpenEntryForm(); break;
+        case rsAddRecReserve: StartAddRecReserve(); break;
+        case rsNotifyReserveItem: StartNotifyReserveItem(); break;
+        case rsChangeRecReserve: StartChangeRecReserve(); break;
+        case rsDeleteRecReserve: StartDeleteRecReserve(); break;
+        case rsSelectNewEntry:
+            StartSelectNewEntry();
+            NextStep();
+            break;
+        case rsSelectReserveById: StartSelectReserveById(); break;
+        default: break;
+        }
+    } catch (...) {
+        // A step that cannot be built (a date that is no date) ends the
+        // operation; the error is reported by the barrier of the event.
+        if (operation == operation_ && running_)
+            FailOperation(kRdErrorStepFailed);
+        throw;
+    }
+}
+
+void TGetRdStanderd::NextStep()
+{
+    ++StepIndex;
+    if (StepIndex < Steps.Count())
+        StartCurrentStep();
+    else
+        Finish();
+}
+
+void TGetRdStanderd::Finish()
+{
+    running_ = false;
+    verifyTarget_ = false;
+    target_.reset();
+    TGetRdFinishEvent handler = std::move(OnFinish);
+    OnFinish = nullptr;
+    OnError = nullptr;
+    if (handler)
+        handler(this);
+}
+
+void TGetRdStanderd::FailOperation(int code)
+{
+    running_ = false;
+    verifyTarget_ = false;
+    target_.reset();
+    TGetRdErrorEvent handler = std::move(OnError);
+    OnError = nullptr;
+    OnFinish = nullptr;
+    if (handler)
+        handler(this, code);
+}
+
+// --- requests ---
+
+void TGetRdStanderd::HttpGet(const std::string& path) { Send(path, false); }
+void TGetRdStanderd::HttpPost(const std::string& path) { Send(path, true); }
+
+void TGetRdStanderd::Send(const std::string& path, bool post)
+{
+    pending_ = true;
+    const std::uint64_t serial = ++serial_;
+    if (Config.DebugRead) {
+        posts_.Post([this, serial] { LoadEmulatedPage(serial); });
+        return;
+    }
+    HttpClient->Port = Config.Port;
+    HttpClient->Host = Config.Host;
+    HttpClient->Path = path;
+    HttpClient->Params.Assign(FormFields);
+    HttpClient->User = Config.User;
+    HttpClient->Password = Config.Password;
+    if (post)
+        HttpClient->Post();
+    else
+        HttpClient->Get();
+}
+
+void TGetRdStanderd::LoadEmulatedPage(std::uint64_t serial)
+{
+    if (serial != serial_ || !pending_)
+        return;
+    const std::string name = RdStepPageName(Steps.GetItem(StepIndex));
+    std::string page;
+    if (!name.empty()) {
+        const std::string path = GetDebugReadFolder(Config.Name) + platform::Utf8FromCp932(name) + ".html";
+        std::string bytes;
+        if (!platform::ReadWholeFile(path, bytes)) {
+            pending_ = false;
+            FailOperation(kRdErrorReplayMissing);
+            platform::ReportException("Cannot open file \"" + path + "\"");
+            return;
+        }
+        for (const std::string& line : TStringListKey::SplitFileText(bytes))
+            page += line + "\r\n";
+    }
+    ReceivePage(page);
+}
+
+void TGetRdStanderd::CapturePage(const std::string& body) const
+{
+    const std::string name = RdStepPageName(Steps.GetItem(StepIndex));
+    if (!Config.DebugWrite || name.empty())
+        return;
+    std::string text;
+    for (const std::string& line : TStringListKey::SplitFileText(body))
+        text += line + "\r\n";
+    platform::ReplaceFileAtomic(GetDebugWriteFolder(Config.Name) + platform::Utf8FromCp932(name) + ".html", text);
+}
+
+void TGetRdStanderd::ReceivePage(const std::string& body)
+{
+    if (!pending_ || !running_)
+        return;
+    pending_ = false;
+    CapturePage(body);
+    const int step = Steps.GetItem(StepIndex);
+    const std::uint64_t operation = operation_;
+    switch (step) {
+    case rsFrameCheck: ReceiveFrameCheck(body); break;
+    case rsRecReserveList: ReceiveRecReserveList(body); break;
+    case rsSelectReserve: ReceiveSelectReserve(body); break;
+    case rsRecReserveDetail: ReceiveRecReserveDetail(body); break;
+    case rsOpenEntryForm: ReceiveOpenEntryForm(body); break;
+    case rsAddRecReserve: ReceiveAddRecReserve(body); break;
+    case rsChangeRecReserve: ReceiveChangeRecReserve(body); break;
+    case rsDeleteRecReserve: ReceiveDeleteRecReserve(body); break;
+    case rsSelectReserveById: ReceiveSelectReserveById(body); break;
+    default: break;
+    }
+    // A receive operation may have failed the operation, or a handler of the
+    // list's events may have started another one.
+    if (operation != operation_ || !running_)
+        return;
+    if (step == rsRecReserveList && verifyTarget_) {
+        verifyTarget_ = false;
+        if (!ResolveTarget()) {
+            FailOperation(kRdErrorEntryNotFound);
+            return;
+        }
+    }
+    NextStep();
+}
+
+bool TGetRdStanderd::ResolveTarget()
+{
+    if (!target_)
+        return false;
+    if (const TDataRdRecReserveItem* entry = RecReserveAt(ReserveIndex))
+        if (RdSameListEntry(*entry, *target_))
+            return true;
+    int found = -1;
+    for (int i = 0; i < RecReserveCount(); ++i) {
+        if (RdSameListEntry(*RecReserveAt(i), *target_)) {
+            if (found >= 0)
+                return false;   // more than one: which one is meant cannot be told
+            found = i;
+        }
+    }
+    if (found < 0)
+        return false;
+    ReserveIndex = found;
+    return true;
+}
+
+void TGetRdStanderd::HttpClientError(int code)
+{
+    if (!pending_ || !running_)
+        return;
+    pending_ = false;
+    RequestFailed(code);
+}
+
+void TGetRdStanderd::RequestFailed(int code)
+{
+    const int step = Steps.GetItem(StepIndex);
+    const bool mayHaveWritten = IsWriteStep(step) && !FailedBeforeConnecting(code);
+    if (!mayHaveWritten && RetryCount < 2) {
+        ++RetryCount;
+        StartCurrentStep();
+        return;
+    }
+    FailOperation(code);
+}
+
+// --- the reservation list ---
+
+void TGetRdStanderd::ClearRecReserve()
+{
+    if (RecReserve)
+        RecReserve->Items.Clear();
+}
+
+void TGetRdStanderd::AddToRecReserve(std::unique_ptr<TDataRdRecReserveItem> item)
+{
+    if (RecReserve)
+        RecReserve->Items.Add(std::move(item));
+}
+
+int TGetRdStanderd::RecReserveCount() const
+{
+    return RecReserve ? RecReserve->Items.Count() : 0;
+}
+
+TDataRdRecReserveItem* TGetRdStanderd::RecReserveAt(int index) const
+{
+    if (!RecReserve || index < 0 || index >= RecReserve->Items.Count())
+        return nullptr;
+    return RecReserve->Items.GetItem(index);
+}

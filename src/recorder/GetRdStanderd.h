@@ -1,0 +1,213 @@
+#pragma once
+// The recorder web driver. Every recorder operation (read the reservation
+// list, read one entry with the recorder's option lists, add, change,
+// delete) is a fixed list of steps; each step sends one HTTP request to the
+// recorder and parses the answer before the next step starts. The drivers
+// of the two recorder generations (GetRdX5.h, GetRdXD91.h) give the
+// requests and parsers of the steps; this class runs the steps, retries
+// failed requests, captures pages into the recorder's dump folder and, with
+// the replay switch on, reads them back from its replay folder instead of
+// asking the recorder.
+//
+// Rules the step machine keeps:
+//  - Starting an operation while another runs abandons the running one: its
+//    request is dropped and nothing of it arrives afterwards.
+//  - A failed request is sent again at most twice per operation (the
+//    retries are shared by all steps of the operation). A step that writes
+//    to the recorder (add, change, delete) is never sent a second time once
+//    its request may have reached the recorder: only a failure before the
+//    connection was made is retried.
+//  - An operation on entry Index copies the entry's list-level fields
+//    before the list is read again; after the re-read it works on the entry
+//    that still matches that copy (the one at Index, or the single matching
+//    one elsewhere) and fails when there is none or more than one.
+//  - OnFinish and OnError are one-shot: both are taken and cleared before
+//    either is called, when the operation finishes or fails, so a handler
+//    may start the next operation with handlers of its own.
+//  - Every answer, replayed pages included, arrives from the event loop,
+//    never inside the call that started the operation; nothing arrives
+//    after the driver is destroyed.
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Dispatch.h"
+#include "recorder/DataConfigRd.h"
+#include "recorder/DataDefineRd.h"
+#include "recorder/DataRdRecReserve.h"
+#include "recorder/DataRdRecReserveInfo.h"
+#include "support/StringListEx.h"
+
+class TWinSockHttpVClient;
+
+// The step codes.
+enum TRdStep : std::uint8_t {
+    rsNone = 0,
+    rsFrameCheck = 1,          // read the frame page, learn the page id
+    rsRecReserveList = 2,      // read the reservation list
+    rsSelectReserve = 3,       // select entry ReserveIndex (X5 generation)
+    rsRecReserveDetail = 4,    // read the entry page into RecReserveItem and Info
+    rsOpenEntryForm = 5,       // request the entry page, not parsed
+    rsAddRecReserve = 6,       // post RecReserveItem as a new entry
+    rsNotifyReserveItem = 7,   // reserved, listed by no operation
+    rsChangeRecReserve = 8,    // post RecReserveItem over the selected entry
+    rsDeleteRecReserve = 9,    // delete the selected entry
+    rsSelectNewEntry = 10,     // no request: ReserveIndex := number of reservations
+    rsSelectReserveById = 11,  // select an entry by id and position (XD91 generation)
+};
+
+// The page file name of a step for page capture and replay ("" for steps
+// without one). Shift_JIS.
+std::string RdStepPageName(int step);
+
+// The step codes of the running operation.
+class TGetRdProcItems {
+public:
+    void SetItems(std::initializer_list<std::uint8_t> codes) { items_.assign(codes); }
+    void SetItems(const std::vector<std::uint8_t>& codes) { items_ = codes; }
+    void Clear() { items_.clear(); }
+    int Count() const { return static_cast<int>(items_.size()); }
+    // The code at index; rsNone outside the list.
+    std::uint8_t GetItem(int index) const
+    {
+        return index >= 0 && index < Count() ? items_[static_cast<size_t>(index)] : std::uint8_t(rsNone);
+    }
+
+private:
+    std::vector<std::uint8_t> items_;
+};
+
+class TGetRdStanderd;
+using TGetRdFinishEvent = std::function<void(TGetRdStanderd* sender)>;
+using TGetRdErrorEvent = std::function<void(TGetRdStanderd* sender, int code)>;
+
+// The codes OnError carries besides the network's error numbers.
+constexpr int kRdErrorEntryNotFound = -1;   // the entry no longer matches, or several do
+constexpr int kRdErrorReplayMissing = -2;   // a replayed page file is missing
+constexpr int kRdErrorStepFailed = -3;      // a step could not be built
+
+class TGetRdStanderd {
+public:
+    TGetRdStanderd();
+    virtual ~TGetRdStanderd();
+    TGetRdStanderd(const TGetRdStanderd&) = delete;
+    TGetRdStanderd& operator=(const TGetRdStanderd&) = delete;
+
+    // The recorder's settings (a copy) and model definition (a copy).
+    TDataConfigRdItem Config;
+    TDataDefineRdItem Define;
+    // One-shot events of the running operation.
+    TGetRdFinishEvent OnFinish;
+    TGetRdErrorEvent OnError;
+
+    int RetryCount = 0;
+    // The form fields (name=value lines) or bare query values of the next request.
+    TStringListEx FormFields;
+    TGetRdProcItems Steps;
+    int StepIndex = 0;
+    // Index, in RecReserve, of the reservation the operation works on.
+    int ReserveIndex = 0;
+    // The recorder's reservation list, replaced by every list read (not owned).
+    TDataRdRecReserve* RecReserve = nullptr;
+    // The working reservation: what an add or change posts, what a detail read fills.
+    std::unique_ptr<TDataRdRecReserveItem> RecReserveItem;
+    // The recorder's option set, filled by every detail read (not owned).
+    TDataRdRecReserveInfo* Info = nullptr;
+
+    // --- operations ---
+    void GetRecReserveList();
+    void AddRecReserve(const TDataRdRecReserveItem& item);
+    void GetRecReserveDetail(int index);
+    void GetRdInfo();
+    void ChangeRecReserve(int index, const TDataRdRecReserveItem& item);
+    void DeleteRecReserve(int index);
+    // The reservation command mail for item; drivers without one leave text.
+    virtual void MakeMailCommand(const TDataRdRecReserveItem& item, std::string& text);
+
+    // An operation is under way (started, neither finished nor failed).
+    bool Running() const { return running_; }
+    // A request of the running operation waits for its answer.
+    bool RequestPending() const { return pending_; }
+
+protected:
+    enum class TRdOperation { List, Add, Detail, Info, Change, Delete };
+    // The step list of an operation for this driver; empty: the driver does
+    // not support it and the call does nothing.
+    virtual std::vector<std::uint8_t> OperationSteps(TRdOperation operation) const = 0;
+
+    // Start operations build FormFields and send the request with HttpGet or
+    // HttpPost; receive operations parse the page. The framework moves to
+    // the next step after a receive operation returns, unless it failed the
+    // operation. The base versions do nothing.
+    virtual void StartFrameCheck() {}
+    virtual void ReceiveFrameCheck(const std::string& /*page*/) {}
+    virtual void StartRecReserveList() {}
+    virtual void ReceiveRecReserveList(const std::string& /*page*/) {}
+    virtual void StartSelectReserveById() {}
+    virtual void ReceiveSelectReserveById(const std::string& /*page*/) {}
+    virtual void StartSelectReserve() {}
+    virtual void ReceiveSelectReserve(const std::string& /*page*/) {}
+    virtual void StartRecReserveDetail() {}
+    virtual void ReceiveRecReserveDetail(const std::string& /*page*/) {}
+    virtual void StartChangeRecReserve() {}
+    virtual void ReceiveChangeRecReserve(const std::string& /*page*/) {}
+    virtual void StartOpenEntryForm() {}
+    virtual void ReceiveOpenEntryForm(const std::string& /*page*/) {}
+    virtual void StartAddRecReserve() {}
+    virtual void ReceiveAddRecReserve(const std::string& /*page*/) {}
+    virtual void StartDeleteRecReserve() {}
+    virtual void ReceiveDeleteRecReserve(const std::string& /*page*/) {}
+    virtual void StartNotifyReserveItem() {}
+    // ReserveIndex := the number of reservations (the framework then moves on).
+    virtual void StartSelectNewEntry();
+
+    // Send the current step's request (or replay its page).
+    void HttpGet(const std::string& path);
+    void HttpPost(const std::string& path);
+
+    // Ends the running operation as failed: OnError (taken and cleared
+    // together with OnFinish) gets code.
+    void FailOperation(int code);
+
+    // Clears the reservation list of RecReserve (when there is one).
+    void ClearRecReserve();
+    // Adds a reservation to RecReserve (freed when there is none).
+    void AddToRecReserve(std::unique_ptr<TDataRdRecReserveItem> item);
+    int RecReserveCount() const;
+    // Entry index of RecReserve, nullptr outside the list.
+    TDataRdRecReserveItem* RecReserveAt(int index) const;
+
+private:
+    void Abandon();
+    void Begin(TRdOperation operation);
+    void StartCurrentStep();
+    void NextStep();
+    void Finish();
+    void Send(const std::string& path, bool post);
+    void LoadEmulatedPage(std::uint64_t serial);
+    void ReceivePage(const std::string& body);
+    void HttpClientError(int code);
+    void RequestFailed(int code);
+    void CapturePage(const std::string& body) const;
+    bool ResolveTarget();
+    void MakeClient();
+
+    std::unique_ptr<TWinSockHttpVClient> HttpClient;
+    platform::TMessageTarget posts_;
+    bool running_ = false;
+    bool pending_ = false;
+    std::uint64_t operation_ = 0;     // number of the running operation
+    std::uint64_t serial_ = 0;        // number of the pending request
+    // The list-level copy of the entry an operation on an index works on,
+    // checked against the list read that follows.
+    bool verifyTarget_ = false;
+    std::unique_ptr<TDataRdRecReserveItem> target_;
+};
+
+// Whether two reservations agree in what a recorder's list page shows:
+// execution flag, title, channel, start and stop with the repeat mode, and
+// encoder.
+bool RdSameListEntry(const TDataRdRecReserveItem& a, const TDataRdRecReserveItem& b);

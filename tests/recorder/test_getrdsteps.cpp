@@ -1,0 +1,507 @@
+// The recorder driver's step machine against the loopback recorder
+// emulator: completion, retries, writes never sent twice, entries that
+// moved, abandoned and destroyed operations, handlers, page capture and
+// replay, authentication, and the facade's engines.
+#include "RdTestKit.h"
+
+#include "platform/Barrier.h"
+#include "recorder/GetRdX5.h"
+#include "recorder/GetRdXD91.h"
+#include "recorder/GetRdXS48.h"
+
+#include <memory>
+#include <vector>
+
+using namespace rdtest;
+using testhelpers::TEmuAuth;
+
+namespace {
+
+// The emulator of engine's generation with three reservations.
+std::unique_ptr<TRecorderEmulator> MakeEmulator(int engine)
+{
+    auto emu = std::make_unique<TRecorderEmulator>(GenerationOf(engine));
+    emu->Start();
+    emu->AddEntry(Entry("朝のニュース", "1NHK総合", "2004/05/17", 7, 0, 8, 0));
+    emu->AddEntry(Entry("ドラマ", "4日本テレビ", "毎月～金", 21, 0, 21, 54));
+    emu->AddEntry(Entry("映画", "3NHK教育", "2004/05/20", 23, 30, 1, 15));
+    return emu;
+}
+
+bool IsXd91(int engine) { return engine == kEngineXD91; }
+
+std::string FramePath(int engine) { return IsXd91(engine) ? "/reserve/b_rsv.htm" : "/program/b_prgrm.htm"; }
+std::string ListPath(const TRecorderEmulator& emu) { return "/program/" + std::to_string(emu.PageId()) + "/program.htm"; }
+std::string SelectPath(int engine, const TRecorderEmulator& emu)
+{
+    return IsXd91(engine) ? "/reserve/" + std::to_string(emu.PageId()) + "/b_rsvinfo.htm"
+                          : "/program/" + std::to_string(emu.PageId()) + "/b_proginfo.htm";
+}
+
+std::vector<std::string> Targets(const TRecorderEmulator& emu)
+{
+    std::vector<std::string> targets;
+    for (const auto& r : emu.Requests())
+        targets.push_back(r.Method + " " + r.Target);
+    return targets;
+}
+
+void AddGenerations()
+{
+    QTest::addColumn<int>("engine");
+    QTest::newRow("X5") << kEngineX5;
+    QTest::newRow("H1") << kEngineH1;
+    QTest::newRow("XD91") << kEngineXD91;
+}
+
+}  // namespace
+
+class TestGetRdSteps : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { platform::SetExceptionReporter(nullptr); }
+
+    void listReadFinishesOnceAfterTheListIsParsed_data() { AddGenerations(); }
+    void listReadFinishesOnceAfterTheListIsParsed()
+    {
+        QFETCH(int, engine);
+        auto emu = MakeEmulator(engine);
+        TRecorder rd(engine, emu->Port());
+        TOutcome outcome;
+        int seenWhenFinished = -1;
+        rd.Rd.SetOnFinish([&](TGetRdStanderd*) {
+            ++outcome.finished;
+            seenWhenFinished = rd.List.Items.Count();
+        });
+        rd.Rd.GetRecReserveList();
+        QCOMPARE(outcome.finished, 0);   // never inside the call
+        QVERIFY(platform::ProcessEventsUntil([&] { return outcome.finished > 0; }, 5000));
+        Settle();
+        QCOMPARE(outcome.finished, 1);
+        QCOMPARE(seenWhenFinished, 3);
+        QCOMPARE(Targets(*emu), (std::vector<std::string>{"GET " + FramePath(engine), "GET " + ListPath(*emu)}));
+        QCOMPARE(rd.Entry(0).Title, std::string("朝のニュース"));
+        QCOMPARE(rd.Entry(1).DateTime.DateTimeStart.Mode, std::uint8_t(10));
+        QCOMPARE(rd.Entry(2).DateTime.DateTimeStop.Hour, 1);
+        QVERIFY(!rd.Driver().OnFinish);
+    }
+
+    // Two failed requests use up the operation's retries; the third failure
+    // ends it with OnError and leaves no handler behind.
+    void retriesAreSharedByTheOperation_data() { AddGenerations(); }
+    void retriesAreSharedByTheOperation()
+    {
+        QFETCH(int, engine);
+        auto emu = MakeEmulator(engine);
+        emu->AddFault(TEmuFault::Reset, FramePath(engine));
+        emu->AddFault(TEmuFault::Reset, ListPath(*emu));
+        emu->AddFault(TEmuFault::Reset, SelectPath(engine, *emu));
+        TRecorder rd(engine, emu->Port());
+        const TOutcome outcome = rd.Run([&] { rd.Rd.GetRdInfo(); });
+        QCOMPARE(outcome.finished, 0);
+        QCOMPARE(outcome.failed, 1);
+        QCOMPARE(emu->CountRequests(FramePath(engine)), 2);
+        QCOMPARE(emu->CountRequests(ListPath(*emu)), 2);
+        QCOMPARE(emu->CountRequests(SelectPath(engine, *emu)), 1);
+        QVERIFY(!rd.Driver().OnFinish);
+        QVERIFY(!rd.Driver().OnError);
+        QVERIFY(!rd.Driver().Running());
+
+        // The next operation runs with no handler of the failed one.
+        rd.Rd.GetRecReserveList();
+        QVERIFY(platform::ProcessEventsUntil([&] { return !rd.Driver().Running(); }, 5000));
+        QCOMPARE(outcome.finished, 0);
+        QCOMPARE(outcome.failed, 1);
+        QCOMPARE(rd.List.Items.Count(), 3);
+    }
+
+    void aStepIsSentAtMostThreeTimes()
+    {
+        auto emu = MakeEmulator(kEngineX5);
+        emu->AddFault(TEmuFault::CloseEmpty, FramePath(kEngineX5), 5);
+        TRecorder rd(kEngineX5, emu->Port());
+        const TOutcome outcome = rd.Run([&] { rd.Rd.GetRecReserveList(); });
+        QCOMPARE(outcome.failed, 1);
+        Settle();
+        QCOMPARE(emu->CountRequests(FramePath(kEngineX5)), 3);
+        QCOMPARE(emu->CountRequests(ListPath(*emu)), 0);
+    }
+
+    // The recorder took the post and then reset the connection: the post is
+    // not sent again and the operation fails.
+    void aResetAfterAPostIsNotFollowedByASecondPost_data() { AddGenerations(); }
+    void aResetAfterAPostIsNotFollowedByASecondPost()
+    {
+        QFETCH(int, engine);
+        auto emu = MakeEmulator(engine);
+        TRecorder rd(engine, emu->Port());
+        QCOMPARE(rd.Run([&] { rd.Rd.GetRdInfo(); }).finished, 1);
+        emu->ClearRequests();
+        emu->AddFault(TEmuFault::Reset, "entry.htm");
+        TDataRdRecReserveItem item;
+        item.Title = "追加";
+        item.DateTime.DateTimeStart.SetMode(2);
+        item.DateTime.DateTimeStart.Hour = 9;
+        item.DateTime.DateTimeStop.Assign(item.DateTime.DateTimeStart);
+        item.DateTime.DateTimeStop.Hour = 10;
+        const TOutcome outcome = rd.Run([&] { rd.Rd.AddRecReserve(item); });
+        QCOMPARE(outcome.failed, 1);
+        Settle();
+        QCOMPARE(emu->CountRequests("entry.htm", "POST"), 1);
+        QCOMPARE(Targets(*emu).back().substr(0, 4), std::string("POST"));
+        QCOMPARE(static_cast<int>(emu->Entries().size()), 4);
+    }
+
+    // The entry was copied from the list the caller saw; an entry appeared
+    // before it on the recorder since. The delete still hits that entry.
+    void aMovedEntryIsTheOneDeleted_data() { AddGenerations(); }
+    void aMovedEntryIsTheOneDeleted()
+    {
+        QFETCH(int, engine);
+        auto emu = MakeEmulator(engine);
+        TRecorder rd(engine, emu->Port());
+        QCOMPARE(rd.Run([&] { rd.Rd.GetRecReserveList(); }).finished, 1);
+        const int movedId = emu->Entries()[1].Id;
+        emu->AddEntry(Entry("臨時ニュース", "1NHK総合", "2004/05/17", 6, 0, 6, 30), 0);
+        emu->ClearRequests();
+        const TOutcome outcome = rd.Run([&] { rd.Rd.DeleteRecReserve(1); });
+        QCOMPARE(outcome.finished, 1);
+        QCOMPARE(static_cast<int>(emu->Entries().size()), 3);
+        QCOMPARE(emu->Entries()[0].Title, std::string("臨時ニュース"));
+        QCOMPARE(emu->Entries()[1].Title, std::string("朝のニュース"));
+        QCOMPARE(emu->Entries()[2].Title, std::string("映画"));
+        const std::string select = SelectPath(engine, *emu) + "?" +
+                                   (IsXd91(engine) ? std::to_string(movedId) + "&3" : std::string("2"));
+        QCOMPARE(emu->CountRequests(select), 1);
+        QCOMPARE(rd.List.Items.Count(), 3);   // the list read at the end
+    }
+
+    void anEntryThatIsGoneOrAmbiguousDeletesNothing_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<bool>("ambiguous");
+        for (int engine : {kEngineX5, kEngineXD91}) {
+            const char* g = IsXd91(engine) ? "XD91" : "X5";
+            QTest::addRow("%s vanished", g) << engine << false;
+            QTest::addRow("%s twice", g) << engine << true;
+        }
+    }
+    void anEntryThatIsGoneOrAmbiguousDeletesNothing()
+    {
+        QFETCH(int, engine);
+        QFETCH(bool, ambiguous);
+        auto emu = MakeEmulator(engine);
+        TRecorder rd(engine, emu->Port());
+        QCOMPARE(rd.Run([&] { rd.Rd.GetRecReserveList(); }).finished, 1);
+        if (ambiguous) {
+            TEmuEntry copy = emu->Entries()[1];
+            copy.Id = 0;
+            emu->AddEntry(Entry("臨時ニュース", "1NHK総合", "2004/05/17", 6, 0, 6, 30), 0);
+            emu->AddEntry(copy);
+        } else {
+            emu->RemoveEntry(1);
+        }
+        const size_t before = emu->Entries().size();
+        emu->ClearRequests();
+        const TOutcome outcome = rd.Run([&] { rd.Rd.DeleteRecReserve(1); });
+        QCOMPARE(outcome.failed, 1);
+        QCOMPARE(outcome.code, kRdErrorEntryNotFound);
+        Settle();
+        QCOMPARE(emu->CountRequests("delete.htm"), 0);
+        QCOMPARE(emu->CountRequests(SelectPath(engine, *emu)), 0);
+        QCOMPARE(emu->Entries().size(), before);
+    }
+
+    void anIndexOutsideTheListReadsLikeGetRdInfo_data() { AddGenerations(); }
+    void anIndexOutsideTheListReadsLikeGetRdInfo()
+    {
+        QFETCH(int, engine);
+        auto emu = MakeEmulator(engine);
+        TRecorder rd(engine, emu->Port());
+        QCOMPARE(rd.Run([&] { rd.Rd.GetRecReserveList(); }).finished, 1);
+        emu->ClearRequests();
+        QCOMPARE(rd.Run([&] { rd.Rd.GetRecReserveDetail(7); }).finished, 1);
+        const std::string select = SelectPath(engine, *emu) + "?" +
+                                   (IsXd91(engine) ? std::to_string(emu->Entries()[0].Id) + "&1" : std::string("0"));
+        QCOMPARE(emu->CountRequests(select), 1);
+        QCOMPARE(rd.Driver().ReserveIndex, 0);
+
+        // A delete needs an entry to match: nothing is deleted.
+        emu->ClearRequests();
+        QCOMPARE(rd.Run([&] { rd.Rd.DeleteRecReserve(-1); }).failed, 1);
+        QCOMPARE(emu->CountRequests("delete.htm"), 0);
+        QCOMPARE(static_cast<int>(emu->Entries().size()), 3);
+    }
+
+    // A detail read starts from a new working reservation: nothing of the
+    // one posted before survives in the fields the pages do not give.
+    void aDetailReadStartsFromANewReservation_data() { AddGenerations(); }
+    void aDetailReadStartsFromANewReservation()
+    {
+        QFETCH(int, engine);
+        auto emu = MakeEmulator(engine);
+        TRecorder rd(engine, emu->Port());
+        QCOMPARE(rd.Run([&] { rd.Rd.GetRecReserveList(); }).finished, 1);
+        TDataRdRecReserveItem& old = *rd.Driver().RecReserveItem;
+        old.HighRateSaved = true;
+        old.AutoDel = true;
+        old.SportExt = 3;
+        old.BCMedhiaStr = "10";
+        QCOMPARE(rd.Run([&] { rd.Rd.GetRecReserveDetail(1); }).finished, 1);
+        const TDataRdRecReserveItem& item = *rd.Driver().RecReserveItem;
+        QCOMPARE(item.Title, std::string("ドラマ"));
+        QCOMPARE(item.DateTime.DateTimeStart.Mode, std::uint8_t(10));
+        QCOMPARE(item.DateTime.DateTimeStart.Hour, 21);
+        QVERIFY(!item.HighRateSaved);
+        QVERIFY(!item.AutoDel);
+        QCOMPARE(item.SportExt, std::uint8_t(0));
+        if (!IsXd91(engine))
+            QCOMPARE(item.BCMedhiaStr, std::string());
+    }
+
+    // Operation B starts while A's list answer is late: A is abandoned, and
+    // its late page is never taken for one of B's.
+    void anOperationStartedMeanwhileAbandonsTheRunningOne_data() { AddGenerations(); }
+    void anOperationStartedMeanwhileAbandonsTheRunningOne()
+    {
+        QFETCH(int, engine);
+        auto emu = MakeEmulator(engine);
+        emu->AddFault(TEmuFault::Slow, ListPath(*emu), 1, 400);
+        TRecorder rd(engine, emu->Port());
+        int finishedA = 0, finishedB = 0;
+        rd.Rd.SetOnFinish([&](TGetRdStanderd*) { ++finishedA; });
+        rd.Rd.GetRecReserveList();
+        QVERIFY(platform::ProcessEventsUntil([&] { return emu->CountRequests(ListPath(*emu)) == 1; }, 5000));
+        rd.Rd.SetOnFinish([&](TGetRdStanderd*) { ++finishedB; });
+        rd.Rd.GetRdInfo();
+        QVERIFY(platform::ProcessEventsUntil([&] { return finishedB > 0; }, 5000));
+        Settle(700);   // A's late answer has had its chance
+        QCOMPARE(finishedA, 0);
+        QCOMPARE(finishedB, 1);
+        for (const auto& r : emu->Requests())
+            QVERIFY2(r.Target.find("/0/") == std::string::npos, r.Target.c_str());
+        QCOMPARE(rd.List.Items.Count(), 3);
+        QVERIFY(rd.Info.Genre.Items.Count() > 0);
+    }
+
+    void destroyingADriverWithARequestInFlightGivesNoCallback()
+    {
+        auto emu = MakeEmulator(kEngineX5);
+        emu->AddFault(TEmuFault::Slow, FramePath(kEngineX5), 1, 200);
+        auto rd = std::make_unique<TRecorder>(kEngineX5, emu->Port());
+        TOutcome outcome;
+        rd->Arm(outcome);
+        rd->Rd.GetRecReserveList();
+        QVERIFY(platform::ProcessEventsUntil([&] { return emu->CountRequests(FramePath(kEngineX5)) == 1; }, 5000));
+        rd.reset();
+        Settle(500);
+        QCOMPARE(outcome.finished + outcome.failed, 0);
+        QVERIFY(platform::ProcessEventsUntil([&] { return emu->OpenConnections() == 0; }, 5000));
+    }
+
+    // Both handlers are taken before the finish handler runs, so it may
+    // start the next operation with a handler of its own.
+    void aFinishHandlerMayStartTheNextOperation()
+    {
+        auto emu = MakeEmulator(kEngineX5);
+        TRecorder rd(kEngineX5, emu->Port());
+        int first = 0, second = 0;
+        rd.Rd.SetOnFinish([&](TGetRdStanderd*) {
+            ++first;
+            rd.Rd.SetOnFinish([&](TGetRdStanderd*) { ++second; });
+            rd.Rd.GetRdInfo();
+        });
+        rd.Rd.GetRecReserveList();
+        QVERIFY(platform::ProcessEventsUntil([&] { return second > 0; }, 5000));
+        Settle();
+        QCOMPARE(first, 1);
+        QCOMPARE(second, 1);
+    }
+
+    void authenticationIsAnswered_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<int>("auth");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("X5 Basic") << kEngineX5 << int(TEmuAuth::Basic) << "secret" << true;
+        QTest::newRow("X5 Digest") << kEngineX5 << int(TEmuAuth::Digest) << "secret" << true;
+        QTest::newRow("XD91 Digest") << kEngineXD91 << int(TEmuAuth::Digest) << "secret" << true;
+        QTest::newRow("XD91 Digest wrong") << kEngineXD91 << int(TEmuAuth::Digest) << "wrong" << false;
+    }
+    void authenticationIsAnswered()
+    {
+        QFETCH(int, engine);
+        QFETCH(int, auth);
+        QFETCH(QString, password);
+        QFETCH(bool, ok);
+        auto emu = MakeEmulator(engine);
+        emu->SetAuth(static_cast<TEmuAuth>(auth), "rduser", "secret");
+        TRecorder rd(engine, emu->Port());
+        rd.Rd.GetConfig()->User = "rduser";
+        rd.Rd.GetConfig()->Password = password.toStdString();
+        const TOutcome outcome = rd.Run([&] { rd.Rd.GetRecReserveList(); });
+        QCOMPARE(outcome.finished, ok ? 1 : 0);
+        QCOMPARE(outcome.failed, ok ? 0 : 1);
+        QCOMPARE(rd.List.Items.Count(), ok ? 3 : 0);
+    }
+
+    // Pages are dumped as CR LF lines under the recorder's name; the entry
+    // form's page replaces the entry page's (they share a name), and the
+    // writing steps dump nothing.
+    void pagesAreCapturedUnderTheRecorderName()
+    {
+        TProgramFolder folder;
+        auto emu = MakeEmulator(kEngineX5);
+        emu->SetLfOnly(true);
+        TRecorder rd(kEngineX5, emu->Port());
+        rd.Rd.GetConfig()->DebugWrite = true;
+        QCOMPARE(rd.Run([&] { rd.Rd.GetRdInfo(); }).finished, 1);
+        TDataRdRecReserveItem item;
+        item.DateTime.DateTimeStart.SetMode(8);
+        item.DateTime.DateTimeStop.SetMode(8);
+        item.Title = "書き込み";
+        QCOMPARE(rd.Run([&] { rd.Rd.AddRecReserve(item); }).finished, 1);
+
+        const std::string dumps = folder.Program + "debug/Living/";
+        std::string bytes;
+        for (int step : {rsFrameCheck, rsRecReserveList, rsSelectReserve, rsRecReserveDetail}) {
+            const std::string file = dumps + platform::Utf8FromCp932(RdStepPageName(step)) + ".html";
+            QVERIFY2(platform::ReadWholeFile(file, bytes), file.c_str());
+            QVERIFY(bytes.find("\r\n") != std::string::npos);
+        }
+        // The entry page of the add operation (a new, empty entry) is the last one written.
+        platform::ReadWholeFile(dumps + platform::Utf8FromCp932(RdStepPageName(rsOpenEntryForm)) + ".html", bytes);
+        QVERIFY(bytes.find("value=\"\" maxlength") != std::string::npos);
+        QCOMPARE(static_cast<int>(QDir(QString::fromStdString(dumps)).entryList(QDir::Files).size()), 4);
+    }
+
+    // With the replay switch nothing goes on the network; the pages come
+    // from the replay folder beside the program folder, from the loop.
+    void aReplayedOperationNeedsNoRecorder_data() { AddGenerations(); }
+    void aReplayedOperationNeedsNoRecorder()
+    {
+        QFETCH(int, engine);
+        TProgramFolder folder;
+        auto emu = MakeEmulator(engine);
+        const std::string id = std::to_string(emu->PageId());
+        const bool xd = IsXd91(engine);
+        folder.WriteReplay("Living", RdStepPageName(rsFrameCheck), emu->PageFor(FramePath(engine)));
+        folder.WriteReplay("Living", RdStepPageName(rsRecReserveList), emu->PageFor(ListPath(*emu)));
+        folder.WriteReplay("Living", RdStepPageName(rsSelectReserve), "selected\r\n");
+        std::string entry;
+        if (xd) {
+            entry = emu->PageFor("/reserve/" + id + "/rsvinfo.htm?" + std::to_string(emu->Entries()[1].Id) + "&2");
+        } else {
+            emu->PageFor("/program/" + id + "/b_proginfo.htm?1");   // selects entry 1
+            entry = emu->PageFor("/program/" + id + "/proginfo.htm");
+        }
+        folder.WriteReplay("Living", RdStepPageName(rsRecReserveDetail), entry);
+        emu->ClearRequests();
+
+        TRecorder rd(engine, emu->Port());
+        rd.Rd.GetConfig()->DebugRead = true;
+        rd.Rd.GetConfig()->Port = 1;   // nothing listens there
+        TOutcome outcome;
+        rd.Arm(outcome);
+        rd.Rd.GetRecReserveList();
+        QVERIFY(!outcome.Ended());   // never inside the call
+        QVERIFY(platform::ProcessEventsUntil([&] { return outcome.Ended(); }, 5000));
+        QCOMPARE(outcome.finished, 1);
+        QCOMPARE(rd.List.Items.Count(), 3);
+        QCOMPARE(rd.Run([&] { rd.Rd.GetRecReserveDetail(1); }).finished, 1);
+        QCOMPARE(rd.Driver().RecReserveItem->Title, std::string("ドラマ"));
+        QVERIFY(rd.Info.Channel.Items.Count() > 0);
+        TDataRdRecReserveItem item;
+        item.Assign(*rd.Driver().RecReserveItem);
+        QCOMPARE(rd.Run([&] { rd.Rd.ChangeRecReserve(1, item); }).finished, 1);
+        QCOMPARE(rd.Run([&] { rd.Rd.AddRecReserve(item); }).finished, 1);
+        QCOMPARE(rd.Run([&] { rd.Rd.DeleteRecReserve(1); }).finished, 1);
+        QCOMPARE(emu->ConnectionCount(), 0);
+    }
+
+    void aMissingReplayPageFailsTheOperation()
+    {
+        TProgramFolder folder;
+        std::vector<std::string> reports;
+        platform::SetExceptionReporter([&](const std::string& m) { reports.push_back(m); });
+        TRecorder rd(kEngineX5);
+        rd.Rd.GetConfig()->DebugRead = true;
+        const TOutcome outcome = rd.Run([&] { rd.Rd.GetRecReserveList(); });
+        QCOMPARE(outcome.failed, 1);
+        QCOMPARE(outcome.code, kRdErrorReplayMissing);
+        QCOMPARE(static_cast<int>(reports.size()), 1);
+        QVERIFY(!rd.Driver().OnFinish);
+    }
+
+    // A recorder name with path parts still dumps inside the program's debug
+    // folder and replays from inside the replay folder.
+    void aRecorderNameCannotLeaveItsFolder()
+    {
+        TProgramFolder folder;
+        auto emu = MakeEmulator(kEngineX5);
+        TRecorder rd(kEngineX5, emu->Port(), "../../out");
+        rd.Rd.GetConfig()->DebugWrite = true;
+        QCOMPARE(rd.Run([&] { rd.Rd.GetRecReserveList(); }).finished, 1);
+        const QStringList inDebug = QDir(QString::fromStdString(folder.Program + "debug")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(inDebug.size(), 1);
+        QVERIFY(!inDebug[0].contains('/'));
+        QVERIFY(!QDir(QString::fromStdString(folder.Root + "out")).exists());
+        QVERIFY(!QDir(QString::fromStdString(folder.Program + "out")).exists());
+        const std::string replay = GetDebugReadFolder("../../out");
+        QVERIFY(replay.rfind(folder.Root + "Debug/Debug_", 0) == 0);
+        QVERIFY(replay.find("/../") == std::string::npos);
+    }
+
+    void theEngineChoosesTheDriver()
+    {
+        TGetRd rd;
+        QVERIFY(!rd.Driver());
+        rd.GetRecReserveList();   // no driver: nothing happens
+        const struct { int engine; bool x5, h1, h1ex, xs48, xd91; } table[] = {
+            {0, true, false, false, false, false}, {1, true, true, false, false, false},
+            {2, true, false, false, false, false}, {3, true, true, true, false, false},
+            {4, false, false, false, true, false}, {5, false, false, false, false, true},
+        };
+        for (const auto& row : table) {
+            rd.SetEngine(row.engine);
+            TGetRdStanderd* d = rd.Driver();
+            QVERIFY(d);
+            QCOMPARE(rd.Engine(), TRdEngine(row.engine));
+            QCOMPARE(dynamic_cast<TGetRdX5*>(d) != nullptr, row.x5);
+            QCOMPARE(dynamic_cast<TGetRdH1*>(d) != nullptr, row.h1);
+            QCOMPARE(dynamic_cast<TGetRdH1Ex*>(d) != nullptr, row.h1ex);
+            QCOMPARE(dynamic_cast<TGetRdXS48*>(d) != nullptr, row.xs48);
+            QCOMPARE(dynamic_cast<TGetRdXD91*>(d) != nullptr, row.xd91);
+        }
+        rd.SetEngine(6);
+        QVERIFY(!rd.Driver());
+        QVERIFY(!rd.GetInfo());
+        std::string text = "unchanged";
+        rd.MakeMailCommand(TDataRdRecReserveItem(), text);
+        QCOMPARE(text, std::string("unchanged"));
+    }
+
+    // RD-XS48 reads the frame page and stops at the list step for good.
+    void theXs48ReadsOnlyTheFramePage()
+    {
+        auto emu = MakeEmulator(kEngineXD91);
+        TRecorder rd(kEngineXS48, emu->Port());
+        auto keep = std::make_unique<TDataRdRecReserveItem>();
+        keep->Title = "残る";
+        rd.List.Items.Add(std::move(keep));
+        const TOutcome outcome = rd.Run([&] { rd.Rd.GetRecReserveList(); }, 800);
+        QVERIFY(!outcome.Ended());
+        QCOMPARE(Targets(*emu), std::vector<std::string>{"GET /reserve/b_rsv.htm"});
+        QCOMPARE(static_cast<TGetRdXS48&>(rd.Driver()).PageId, emu->PageId());
+        QCOMPARE(rd.List.Items.Count(), 1);
+        rd.Rd.GetRdInfo();
+        rd.Rd.DeleteRecReserve(0);
+        Settle();
+        QCOMPARE(static_cast<int>(emu->Requests().size()), 1);
+    }
+};
+
+QTEST_MAIN(TestGetRdSteps)
+#include "test_getrdsteps.moc"
