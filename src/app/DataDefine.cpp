@@ -1,0 +1,44 @@
+#include "app/DataDefine.h"
+
+#include "platform/Files.h"
+#include "support/StringListKey.h"
+
+void TDataDefine::Assign(const TDataDefine& source)
+{
+    if (&source == this) return;
+    DefineRd.Assign(source.DefineRd);
+    TvColumn.Assign(source.TvColumn);
+}
+
+std::string TDataDefine::GetFileName() { return platform::ProgramFolder() + "define.ini"; }
+
+bool TDataDefine::Load()
+{
+    const std::string path = GetFileName();
+    if (!platform::FileExists(path)) return false;
+    TStringListKey key;
+    if (!key.LoadFromFile(path)) return false;
+    LoadFromKey(key);
+    return true;
+}
+
+void TDataDefine::LoadFromKey(const TStringListKey& key)
+{
+    DefineRd.LoadFromKey(key);
+    TvGenre.LoadFromKey(key);
+    TvColumn.LoadFromKey(key);
+}
+
+void TDataDefine::SaveToKey(TStringListKey& key) const
+{
+    TvGenre.SaveToKey(key);
+    DefineRd.SaveToKey(key);
+    TvColumn.SaveToKey(key);
+}
+
+bool TDataDefine::Save() const
+{
+    TStringListKey key;
+    SaveToKey(key);
+    return key.SaveToFile(GetFileName());
+}

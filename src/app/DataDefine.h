@@ -1,0 +1,37 @@
+#pragma once
+// The program's definitions, define.ini in the program folder: the recorder
+// models, the default genre rules and the programme list's columns.
+//
+// Sections in file order: TvGenre; RD, each model's section and its
+// "_Encode" section; TvColumn.
+#include <string>
+
+#include "recorder/DataDefineRd.h"
+#include "tv/DataConfigTvGenre.h"
+#include "tv/DataTvColumn.h"
+
+class TStringListKey;
+
+class TDataDefine {
+public:
+    TDataDefine() = default;
+    TDataDefine(const TDataDefine&) = delete;
+    TDataDefine& operator=(const TDataDefine&) = delete;
+
+    TDataDefineRd DefineRd;
+    TDataConfigTvGenre TvGenre;
+    TDataTvColumn TvColumn;
+
+    // The models and the list columns; the genre rules are not copied.
+    void Assign(const TDataDefine& source);
+    // Reads define.ini; false, with nothing changed, when it does not exist
+    // or cannot be read.
+    bool Load();
+    // Writes define.ini afresh; false, with the old file whole, when it
+    // cannot be written.
+    bool Save() const;
+    void LoadFromKey(const TStringListKey& key);
+    void SaveToKey(TStringListKey& key) const;
+
+    static std::string GetFileName();
+};
