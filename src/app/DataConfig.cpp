@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/SettingsFile.h"
 #include "platform/Files.h"
 #include "support/StringListEx.h"
 #include "support/StringListKey.h"
@@ -108,10 +109,8 @@ std::string TDataConfig::GetFileName() { return platform::ProgramFolder() + "con
 
 bool TDataConfig::Load()
 {
-    const std::string path = GetFileName();
-    if (!platform::FileExists(path)) return false;
     TStringListKey key;
-    if (!key.LoadFromFile(path)) return false;
+    if (!ReadSettingsFile(GetFileName(), key)) return false;
     LoadFromKey(key);
     return true;
 }
@@ -140,7 +139,5 @@ bool TDataConfig::Save() const
 {
     TStringListKey key;
     SaveToKey(key);
-    TStringListEx lines;
-    key.SaveToStrings(lines);
-    return platform::ReplaceFileAtomic(GetFileName(), TStringListKey::JoinFileText(lines), kConfigFileMode);
+    return WriteSettingsFile(GetFileName(), key, kConfigFileMode);
 }

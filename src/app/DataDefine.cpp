@@ -1,7 +1,14 @@
 #include "app/DataDefine.h"
 
+#include "app/SettingsFile.h"
 #include "platform/Files.h"
 #include "support/StringListKey.h"
+
+namespace {
+
+constexpr int kDefineFileMode = 0644;
+
+}  // namespace
 
 void TDataDefine::Assign(const TDataDefine& source)
 {
@@ -14,10 +21,8 @@ std::string TDataDefine::GetFileName() { return platform::ProgramFolder() + "def
 
 bool TDataDefine::Load()
 {
-    const std::string path = GetFileName();
-    if (!platform::FileExists(path)) return false;
     TStringListKey key;
-    if (!key.LoadFromFile(path)) return false;
+    if (!ReadSettingsFile(GetFileName(), key)) return false;
     LoadFromKey(key);
     return true;
 }
@@ -40,5 +45,5 @@ bool TDataDefine::Save() const
 {
     TStringListKey key;
     SaveToKey(key);
-    return key.SaveToFile(GetFileName());
+    return WriteSettingsFile(GetFileName(), key, kDefineFileMode);
 }

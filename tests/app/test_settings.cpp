@@ -12,13 +12,14 @@
 
 #include "app/DataConfig.h"
 #include "app/DataDefine.h"
+#include "helpers/SectionText.h"
 #include "platform/Files.h"
 #include "platform/Secret.h"
 #include "support/StringListKey.h"
 
 namespace {
 
-QByteArray Qb(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+using testhelpers::Qb;
 
 std::string ReadBytes(const std::string& path)
 {

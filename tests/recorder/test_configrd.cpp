@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "helpers/SectionText.h"
 #include "platform/Secret.h"
 #include "recorder/DataConfigRd.h"
 #include "support/StringListEx.h"
@@ -14,21 +15,9 @@
 
 namespace {
 
-QByteArray Qb(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
-
-std::string FileText(const TStringListKey& key)
-{
-    TStringListEx lines;
-    key.SaveToStrings(lines);
-    return TStringListKey::JoinFileText(lines);
-}
-
-TStringListKey KeyFromText(const std::string& text)
-{
-    TStringListKey key;
-    key.LoadFromStrings(TStringListKey::SplitFileText(text));
-    return key;
-}
+using testhelpers::FileText;
+using testhelpers::KeyFromText;
+using testhelpers::Qb;
 
 TStringListEx Lines(std::vector<std::string> lines) { return TStringListEx(std::move(lines)); }
 

@@ -5,27 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "helpers/SectionText.h"
 #include "recorder/DataDefineRd.h"
 #include "support/StringListEx.h"
 #include "support/StringListKey.h"
 
 namespace {
 
-QByteArray Qb(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
-
-std::string FileText(const TStringListKey& key)
-{
-    TStringListEx lines;
-    key.SaveToStrings(lines);
-    return TStringListKey::JoinFileText(lines);
-}
-
-TStringListKey KeyFromText(const std::string& text)
-{
-    TStringListKey key;
-    key.LoadFromStrings(TStringListKey::SplitFileText(text));
-    return key;
-}
+using testhelpers::FileText;
+using testhelpers::KeyFromText;
+using testhelpers::Qb;
 
 QByteArray Names(const TDataDefineRd& define)
 {

@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "helpers/SectionText.h"
 #include "recorder/DataRdRecReserveInfo.h"
 #include "recorder/DataRdRecReserveList.h"
 #include "support/StringListKey.h"
 
 namespace {
 
-QByteArray Qb(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+using testhelpers::FileText;
+using testhelpers::KeyFromText;
+using testhelpers::Qb;
 
 using TNameFn = std::string (*)(int);
 using TFromNameFn = int (*)(const std::string&);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "helpers/SectionText.h"
 #include "platform/Clock.h"
 #include "recorder/DataRdRecReserve.h"
 #include "support/StringListEx.h"
@@ -13,21 +14,9 @@
 
 namespace {
 
-QByteArray Qb(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
-
-std::string FileText(const TStringListKey& key)
-{
-    TStringListEx lines;
-    key.SaveToStrings(lines);
-    return TStringListKey::JoinFileText(lines);
-}
-
-TStringListKey KeyFromText(const std::string& text)
-{
-    TStringListKey key;
-    key.LoadFromStrings(TStringListKey::SplitFileText(text));
-    return key;
-}
+using testhelpers::FileText;
+using testhelpers::KeyFromText;
+using testhelpers::Qb;
 
 const char* const kComment = "一行目, with a comma & an ampersand &c\r\n二行目&d";
 

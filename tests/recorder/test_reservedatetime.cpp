@@ -5,13 +5,14 @@
 #include <cstdio>
 #include <string>
 
+#include "helpers/SectionText.h"
 #include "recorder/DataRdRecReserveDateTime.h"
 #include "support/Errors.h"
 #include "support/StringListEx.h"
 
 namespace {
 
-QByteArray Qb(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+using testhelpers::Qb;
 
 // The weekday flags Sunday..Saturday as "0"/"1" characters.
 QByteArray Flags(const TDataRdRecReserveDateTimeEx& v)
