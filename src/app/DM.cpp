@@ -1,0 +1,280 @@
+#include "app/DM.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/DataConfig.h"
+#include "app/DataCursorRd.h"
+#include "app/DataCursorTv.h"
+#include "app/DataDefine.h"
+#include "recorder/GetRd.h"
+#include "platform/Barrier.h"
+#include "platform/Files.h"
+#include "recorder/DataRd.h"
+#include "support/FileLocations.h"
+#include "support/MultiEvent.h"
+#include "support/StringListKey.h"
+#include "tv/DataTvSchedule.h"
+#include "tv/GetTvSchedule.h"
+
+TDM* DM = nullptr;
+
+namespace {
+
+const char kDataSection[] = "Data";
+const char kTvTempName[] = "tmp_tv.ini";
+
+// The reservation lists of the set, in recorder order.
+std::vector<const TDataRdRecReserveItems*> ReserveLists(const TDataRd& set)
+{
+    std::vector<const TDataRdRecReserveItems*> lists;
+    for (int i = 0; i < set.Items.Count(); ++i) lists.push_back(&set.Items.GetItem(i)->RecReserve->Items);
+    return lists;
+}
+
+}  // namespace
+
+TDM::TDM()
+{
+    Define = std::make_unique<TDataDefine>();
+    Config = std::make_unique<TDataConfig>();
+    TvSchedule = std::make_unique<TDataTvSchedule>();
+    TvSchedule->Channel = &Config->Channel;
+    GetTvSchedule = std::make_unique<TGetTvSchedule>();
+    GetTvSchedule->DM = this;
+    DataRd = std::make_unique<TDataRd>();
+    CursorTv = std::make_unique<TDataCursorTv>();
+    CursorRd = std::make_unique<TDataCursorRd>();
+
+    // First receivers of the store and the recorder set: the cursors are
+    // cleared before any view hears of the change.
+    tvDeleted_ = std::make_unique<TMultiEventReceive>();
+    tvDeleted_->OnUpdate = [this](TMultiEventReceive*, void* arg) { ProgrammesDeleted(arg); };
+    TvSchedule->EventDeleted.AddReceive(tvDeleted_.get());
+    tvCleared_ = std::make_unique<TMultiEventReceive>();
+    tvCleared_->OnUpdate = [this](TMultiEventReceive*, void*) { ProgrammesCleared(); };
+    TvSchedule->EventCleared.AddReceive(tvCleared_.get());
+    rdDeleted_ = std::make_unique<TMultiEventReceive>();
+    rdDeleted_->OnUpdate = [this](TMultiEventReceive*, void* arg) { ReservesDeleted(arg); };
+    DataRd->EventDeleted.AddReceive(rdDeleted_.get());
+
+    TDataRd* set = DataRd.get();
+    SetRdReserveListsProvider([set] { return ReserveLists(*set); });
+}
+
+TDM::~TDM()
+{
+    // Nothing may leave a destructor: a failed save is reported and the
+    // model is freed all the same.
+    platform::RunGuarded([this] { SaveTvTemp(); });
+    if (configLoaded_ && DataRd->Items.Count() > 0)
+        platform::RunGuarded([this] { DataRd->SaveInfo(); });
+
+    SetRdReserveListsProvider(nullptr);
+    rdDeleted_.reset();
+    tvCleared_.reset();
+    tvDeleted_.reset();
+
+    CursorRd.reset();
+    CursorTv.reset();
+    DataRd.reset();
+    GetTvSchedule.reset();
+    TvSchedule.reset();
+    Define.reset();
+    Config.reset();
+    if (DM == this) DM = nullptr;
+}
+
+std::string TDM::TvTempFileName()
+{
+    return GetTempFolder() + kTvTempName;
+}
+
+bool TDM::Load()
+{
+    Define->Load();
+    if (!Config->Load()) {
+        Config->TvGenre.Assign(Define->TvGenre);
+        return false;
+    }
+    configLoaded_ = true;
+    GetTvSchedule->CreateFetchers();
+    DataRd->SetConfig(Config->ConfigRd, Define->DefineRd, TDataRd::TBuild::StartUp);
+    LoadTvTemp();
+    return true;
+}
+
+bool TDM::StartDownload()
+{
+    GetTvSchedule->PrepareRun();
+    GetTvSchedule->Start();
+    return true;
+}
+
+bool TDM::SaveConfig()
+{
+    return Config->Save();
+}
+
+bool TDM::LoadTvTemp()
+{
+    const std::string path = TvTempFileName();
+    if (!platform::FileExists(path)) return false;
+    TStringListKey key;
+    if (!key.LoadFromFile(path)) return false;
+    GetTvSchedule->LoadReadState(key);
+    TvSchedule->LoadFromList(key.GetSection(kDataSection));
+    return true;
+}
+
+bool TDM::SaveTvTemp()
+{
+    // A partly loaded cache never replaces the whole one.
+    if (TvSchedule->Loading()) return false;
+    // Without settings nothing was read or fetched: an empty store would
+    // only wipe the cache of an earlier run.
+    if (!configLoaded_ && TvSchedule->Items.Count() == 0) return false;
+
+    TStringListKey key;
+    GetTvSchedule->SaveReadState(key);
+    TStringListEx data;
+    TvSchedule->SaveToList(data, Config->Normal.OldDayClamped());
+    key.SetSection(kDataSection, data);
+    return key.SaveToFile(TvTempFileName());
+}
+
+// --- what the fetchers read ---
+
+TDataTvChannel& TDM::GetChannel()
+{
+    return Config->Channel;
+}
+
+TDataTvScheduleItemsPlus& TDM::GetStore()
+{
+    return TvSchedule->Items;
+}
+
+bool TDM::IsLoading() const
+{
+    return TvSchedule->Loading();
+}
+
+int TDM::GetReadDay() const
+{
+    return Config->Normal.ReadDay;
+}
+
+const TDataConfigTvGenreItems& TDM::GetGenreRules() const
+{
+    return Define->TvGenre.Items;
+}
+
+// --- keeping the cursors off freed items ---
+
+void TDM::ProgrammesDeleted(void* batch)
+{
+    if (!CursorTv || !CursorTv->Item || !batch) return;
+    if (static_cast<TDataTvScheduleItemsEx*>(batch)->IndexOf(CursorTv->Item) >= 0) CursorTv->SetItem(nullptr);
+}
+
+void TDM::ProgrammesCleared()
+{
+    if (CursorTv && CursorTv->Item) CursorTv->SetItem(nullptr);
+}
+
+void TDM::ReservesDeleted(void* list)
+{
+    if (!CursorRd || !CursorRd->Item || !list) return;
+    if (static_cast<TDataRdRecReserveItemsEx*>(list)->IndexOf(CursorRd->Item) >= 0) CursorRd->SetItem(nullptr);
+}
+
+// --- programme and reservation joins ---
+
+bool TDM::SetRdRecReserve(TDataRdRecReserveItem& reserve, const TDataTvScheduleItem& programme, int rdIndex)
+{
+    if (rdIndex < 0 || rdIndex >= DataRd->Items.Count()) return false;
+    TGetRd* rd = DataRd->Items.GetItem(rdIndex)->GetRd.get();
+    const TDataConfigRdItem* config = rd ? rd->GetConfig() : nullptr;
+    if (!config) return false;
+    const TDataRdRecReserveInfo* info = rd->GetInfo();
+
+    reserve.Execution = true;
+    reserve.Title = programme.Title;
+    if (programme.TalkNo > 0) reserve.Title += " #" + std::to_string(programme.TalkNo);
+
+    const int line = config->ChannelLine.IndexOfChannel(programme.ChTv, programme.ChTvEx);
+    if (line >= 0) {
+        reserve.ChannelStr = config->ChannelLine.Items.GetItem(line)->Line;
+        const int channel = info ? info->Channel.Items.IndexOfValue(reserve.ChannelStr) : -1;
+        if (channel >= 0) {
+            const TRdChannelKind kind = info->Channel.Items.GetItem(channel)->Mode;
+            if (const TDataRdRecReserveChannelItem* medium = info->BCMedhia.Items.ItemOfMode(kind))
+                reserve.BCMedhiaStr = medium->Value;
+        }
+    }
+
+    TDataRdRecReserveDateTimeEx& start = reserve.DateTime.DateTimeStart;
+    start.Year = programme.Start.Year;
+    start.Month = programme.Start.Month;
+    start.Day = programme.Start.Day;
+    start.Hour = programme.Start.Hour;
+    start.Minute = programme.Start.Minute;
+    // The weekday flags follow the new date (a one-time reservation flags
+    // the weekday of its own date).
+    start.SetMode(start.Mode);
+
+    // The stop keeps the start's date; a stop earlier in the day than the
+    // start means the next day.
+    TDataRdRecReserveDateTimeEx& stop = reserve.DateTime.DateTimeStop;
+    stop.Year = programme.Start.Year;
+    stop.Month = programme.Start.Month;
+    stop.Day = programme.Start.Day;
+    stop.Hour = programme.Stop.Hour;
+    stop.Minute = programme.Stop.Minute;
+
+    reserve.Genre = info ? info->Genre.Items.ValueOfGenre(programme.Genre) : 9;
+    reserve.Comment = programme.Comment;
+    if (programme.Status.GetStatus(tsExtended).Flag) stop.IncMinute(30);
+    return true;
+}
+
+bool TDM::GetRdRecReserves(TDataRdRecReserveItemsEx& list, const TDataTvScheduleItem& programme)
+{
+    list.Clear();
+    bool found = false;
+    // The window: the programme's time and a day either side, enough for
+    // every occurrence that can reach into it.
+    TDateTimeCtrl from(programme.Start);
+    from.DecDay(1);
+    TDateTimeCtrl to(programme.Stop.Compare(programme.Start) > 0 ? programme.Stop : programme.Start);
+    to.IncDay(1);
+
+    for (int i = 0; i < DataRd->Items.Count(); ++i) {
+        const TDataRdItem* entry = DataRd->Items.GetItem(i);
+        const TGetRd* rd = entry->GetRd.get();
+        const TDataConfigRdItem* config = rd ? rd->GetConfig() : nullptr;
+        const TDataRdRecReserveInfo* info = rd ? rd->GetInfo() : nullptr;
+        if (!config || !info) continue;
+        const int line = config->ChannelLine.IndexOfChannel(programme.ChTv, programme.ChTvEx);
+        if (line < 0) continue;
+        const std::string& value = config->ChannelLine.Items.GetItem(line)->Line;
+
+        const TDataRdRecReserveItems& reserves = entry->RecReserve->Items;
+        for (int j = 0; j < reserves.Count(); ++j) {
+            TDataRdRecReserveItem* reserve = reserves.GetItem(j);
+            const int channel = info->Channel.Items.IndexOfName(reserve->Channel);
+            if (channel < 0 || info->Channel.Items.GetItem(channel)->Value != value) continue;
+            TDataRdRecReserveDateTime span;
+            span.Assign(reserve->DateTime);
+            span.Expand(from, to);
+            for (int k = 0; k < span.Items.Count(); ++k) {
+                if (span.Items.GetItem(k)->Covers(programme.Start, programme.Stop)) {
+                    list.Add(reserve);
+                    found = true;
+                }
+            }
+        }
+    }
+    return found;
+}

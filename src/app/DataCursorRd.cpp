@@ -1,0 +1,7 @@
+#include "app/DataCursorRd.h"
+
+void TDataCursorRd::SetItem(TDataRdRecReserveItem* item)
+{
+    Item = item;
+    Changed();
+}

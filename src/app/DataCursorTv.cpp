@@ -1,0 +1,7 @@
+#include "app/DataCursorTv.h"
+
+void TDataCursorTv::SetItem(TDataTvScheduleItem* item)
+{
+    Item = item;
+    Changed();
+}
