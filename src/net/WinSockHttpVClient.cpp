@@ -151,6 +151,7 @@ void TWinSockHttpVClient::StartRequest()
 {
     received_ = false;
     challenged_ = false;
+    sized_ = false;
     response_.clear();
     if (authType_ == kHttpAuthBasic)
         SetAuthorizationLine(BasicAuthorization());
@@ -209,10 +210,51 @@ void TWinSockHttpVClient::SocketConnect()
 
 void TWinSockHttpVClient::SocketRead()
 {
-    response_ += socket_->ReadText();
+    socket_->ReadTextTo(response_);
+    if (!sized_)
+        ReserveForBody();
     received_ = true;
     if (active_)
         timer_->SetEnabled(true);   // 60 s from the last byte
+}
+
+// The answer is not examined before the close, but a Content-Length in its
+// head says how much room it needs: one allocation instead of a series of
+// doublings (each holding the old and the new copy at once) for a large
+// page. A length beyond reason is left to ordinary growth.
+void TWinSockHttpVClient::ReserveForBody()
+{
+    constexpr std::size_t kMaxReserve = 64u * 1024u * 1024u;
+    constexpr std::size_t kMaxHead = 64u * 1024u;
+    const std::size_t end = response_.find("\r\n\r\n");
+    if (end == std::string::npos) {
+        sized_ = response_.size() > kMaxHead;   // no head worth waiting for
+        return;
+    }
+    sized_ = true;
+    static const char name[] = "\ncontent-length:";
+    for (std::size_t i = 0; i + sizeof name - 1 < end; ++i) {
+        std::size_t k = 0;
+        while (k < sizeof name - 1) {
+            char c = response_[i + k];
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+            if (c != name[k])
+                break;
+            ++k;
+        }
+        if (k < sizeof name - 1)
+            continue;
+        std::size_t p = i + k;
+        while (p < end && response_[p] == ' ')
+            ++p;
+        std::size_t length = 0;
+        while (p < end && response_[p] >= '0' && response_[p] <= '9' && length <= kMaxReserve)
+            length = length * 10 + static_cast<std::size_t>(response_[p++] - '0');
+        if (length > 0 && length <= kMaxReserve)
+            response_.reserve(end + 4 + length);
+        return;
+    }
 }
 
 void TWinSockHttpVClient::SocketError(int code)
@@ -232,7 +274,7 @@ void TWinSockHttpVClient::EndWithError(int code)
     timer_->SetEnabled(false);
     connected_ = false;
     socket_->Close();
-    response_.clear();
+    std::string().swap(response_);   // a large partial answer is not kept
     if (OnError)
         OnError(*this, code);
 }
@@ -275,6 +317,7 @@ void TWinSockHttpVClient::HandleResponse()
         challenged_ = true;
         challenge_ = ParseChallenge(challenge);
         response_.clear();
+        sized_ = false;
         switch (ChallengeScheme(challenge)) {
         case kAuthSchemeBasic:
             authType_ = kHttpAuthBasic;

@@ -79,6 +79,7 @@ private:
     void SetAuthorizationLine(const std::string& line);
     void SocketConnect();
     void SocketRead();
+    void ReserveForBody();
     void SocketError(int code);
     void SocketClose();
     void HandleResponse();
@@ -91,6 +92,7 @@ private:
     bool active_ = false;        // a request is under way
     bool received_ = false;
     bool challenged_ = false;
+    bool sized_ = false;         // room for the answer has been reserved (or never will be)
     int authType_ = kHttpAuthNone;
     std::string method_;
     std::string target_;         // the request target of the current request

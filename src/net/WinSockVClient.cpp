@@ -5,8 +5,17 @@
 #include "platform/SockErrors.h"
 #include "platform/Socket.h"
 
+#include <algorithm>
+
 namespace {
+// Received data is kept in chunks of at most this size.
 constexpr std::size_t kChunkSize = 8192;
+// One recv takes up to this much (fewer system calls for a large answer).
+constexpr std::size_t kReceiveSize = 8 * kChunkSize;
+// A read pass stops after this much; the socket, still readable, is
+// announced again from the loop. This bounds what waits in the list between
+// two OnRead events and lets other events in between.
+constexpr std::size_t kPassLimit = 32 * kChunkSize;
 }
 
 TWinSockVClient::TWinSockVClient()
@@ -74,15 +83,21 @@ void TWinSockVClient::Send(const std::string& Text)
 
 std::string TWinSockVClient::ReadText()
 {
-    std::size_t total = 0;
+    std::string text;
+    ReadTextTo(text);
+    return text;
+}
+
+void TWinSockVClient::ReadTextTo(std::string& text)
+{
+    std::size_t total = text.size();
     for (const std::string& c : received_)
         total += c.size();
-    std::string text;
-    text.reserve(total);
+    if (total > text.capacity())
+        text.reserve(std::max(total, text.capacity() + text.capacity() / 2));
     for (const std::string& c : received_)
         text += c;
     received_.clear();
-    return text;
 }
 
 void TWinSockVClient::Close()
@@ -134,17 +149,20 @@ void TWinSockVClient::HandleSocket(int event, int error)
 
 void TWinSockVClient::ReadSocket()
 {
-    char buffer[kChunkSize];
+    std::unique_ptr<char[]> buffer(new char[kReceiveSize]);
     bool added = false;
+    std::size_t pass = 0;
     for (;;) {
         int err = 0;
-        const long n = socket_->Receive(buffer, sizeof buffer, err);
+        const long n = pass < kPassLimit ? socket_->Receive(buffer.get(), kReceiveSize, err) : -1;
         if (n > 0) {
-            received_.emplace_back(buffer, static_cast<std::size_t>(n));
+            for (std::size_t at = 0; at < static_cast<std::size_t>(n); at += kChunkSize)
+                received_.emplace_back(buffer.get() + at, std::min(kChunkSize, static_cast<std::size_t>(n) - at));
+            pass += static_cast<std::size_t>(n);
             added = true;
             continue;
         }
-        if (n == 0 || err == platform::kWsaEWouldBlock) {
+        if (n == 0 || pass >= kPassLimit || err == platform::kWsaEWouldBlock) {
             if (added && OnRead)
                 OnRead(*this);
             return;

@@ -46,6 +46,8 @@ public:
     void Send(const std::string& Text);
     // Everything received and not yet taken, joined; empties the list.
     std::string ReadText();
+    // The same, appended to text (saves a copy of a large answer).
+    void ReadTextTo(std::string& text);
     // Cancels a lookup, closes the socket and drops what was queued or
     // received. No event.
     void Close();

@@ -206,6 +206,10 @@ void TestHttp::answerIsDelivered_data()
         << 1 << QByteArray("HTTP/1.0 200 OK\r\n\r\nbody\r\n\r\nmore") << QByteArray("body\r\n\r\nmore");
     QTest::newRow("no CR LF CR LF") << 3 << QByteArray("HTTP/1.0 200 OK\r\nX: y\r\n") << QByteArray();
     QTest::newRow("error page") << 0 << QByteArray("HTTP/1.0 404 Not Found\r\n\r\nmissing") << QByteArray("missing");
+    QTest::newRow("length beyond reason")
+        << 0 << QByteArray("HTTP/1.0 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\nsmall") << QByteArray("small");
+    QTest::newRow("length shorter than the body")
+        << 2 << QByteArray("HTTP/1.0 200 OK\r\ncontent-length: 2\r\n\r\nlonger") << QByteArray("longer");
     QTest::newRow("binary body") << 0 << QByteArray("HTTP/1.0 200 OK\r\n\r\n\0\x01\xFF", 22)
                                  << QByteArray("\0\x01\xFF", 3);
 }
