@@ -143,12 +143,12 @@ struct TFakeHttpSite::Impl {
         requests.push_back(req);
 
         TFakeHttpAnswer answer;
+        if (handler)
+            answer = handler(req);
         if (!faults.empty()) {
             answer.Fault = faults.front().Fault;
             answer.DelayMs = faults.front().DelayMs;
             faults.pop_front();
-        } else if (handler) {
-            answer = handler(req);
         }
         Answer(sock, answer);
     }

@@ -5,7 +5,7 @@
 // sends after it), records it, asks the handler what to answer, answers with
 // a plain "HTTP/1.0 200 OK" head and the body, and closes.
 //
-// Faults can be queued for the next requests (they win over the handler), or
+// Faults can be queued for the next requests (they win over the handler's), or
 // returned by the handler itself: close without a byte, stay silent (the
 // connection stays open until the site is destroyed), answer slowly, or
 // reset the connection. RefusedPort() gives a loopback port on which nothing
@@ -70,8 +70,8 @@ public:
     std::string Address() const;
 
     void SetHandler(THandler handler);
-    // The next count requests get this fault instead of the handler's answer
-    // (they are still recorded).
+    // The next count requests get this fault (and delay) in place of the
+    // handler's; the handler still makes the body.
     void QueueFault(TFakeHttpFault fault, int count = 1, int delayMs = 0);
 
     const std::vector<TFakeHttpRequest>& Requests() const;
