@@ -120,6 +120,11 @@ bool TScriptedServer::PeerClosed(int i) const
     return i >= 0 && i < ConnectionCount() && connections_[i]->peerClosed;
 }
 
+int TScriptedServer::StepsDone(int i) const
+{
+    return i >= 0 && i < ConnectionCount() ? static_cast<int>(connections_[i]->step) : 0;
+}
+
 quint16 TScriptedServer::RefusedPort()
 {
     // Bind a port, then give it up: nothing listens there afterwards.

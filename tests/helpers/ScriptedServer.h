@@ -66,6 +66,9 @@ public:
     bool Done(int i) const;
     // The peer (the client) has closed connection i.
     bool PeerClosed(int i) const;
+    // How many steps of script i have been carried out (a step under way,
+    // such as a Wait, counts once it has started).
+    int StepsDone(int i) const;
 
     // A port on 127.0.0.1 that nothing listens on (connections are refused).
     static quint16 RefusedPort();

@@ -318,16 +318,17 @@ void TestHttp::slowAnswerDoesNotTimeOut()
     TScriptedServer server;
     server.AddScript(TScript()
                          .ExpectHttpRequest()
-                         .Wait(200)
+                         .Wait(100)
                          .Send("HTTP/1.0 200 OK\r\n")
-                         .Wait(300)
+                         .Wait(600)
                          .Send("\r\nslow")
                          .Close());
     TProbe p(server.Port());
     p.client.Get();
-    QVERIFY(ProcessEventsUntil([&] { return !server.Received(0).empty(); }, 5000));
+    QVERIFY(ProcessEventsUntil([&] { return server.StepsDone(0) >= 1; }, 5000));
     platform::AdvanceManualTime(50000);   // nothing has come yet
-    ProcessEventsUntil([] { return false; }, 350);   // the first piece: 60 s from now on
+    QVERIFY(ProcessEventsUntil([&] { return server.StepsDone(0) >= 3; }, 5000));
+    ProcessEventsUntil([] { return false; }, 100);   // the first piece arrives: 60 s from now on
     platform::AdvanceManualTime(50000);
     QCOMPARE(p.errors, 0);
     QVERIFY(p.WaitEnd());

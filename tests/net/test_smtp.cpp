@@ -517,7 +517,7 @@ void TestSmtp::lateReplyIsWaitedForNotResent()
     platform::SetManualTime(true);
     TScriptedServer server;
     TScript s = Dialogue();
-    s.steps.insert(s.steps.begin() + 2, TScript().Wait(300).steps[0]);   // a late EHLO reply
+    s.steps.insert(s.steps.begin() + 2, TScript().Wait(600).steps[0]);   // a late EHLO reply
     server.AddScript(s);
     TProbe p(server.Port());
     p.client.Send();

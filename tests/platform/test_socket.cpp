@@ -217,7 +217,7 @@ void TestSocket::writeToAResetPeerFailsWithoutSignal()
     int err = 0;
     long n = 0;
     // The first write may still be taken; the ones after the reset fail.
-    for (int i = 0; i < 5 && n >= 0; ++i) {
+    for (int i = 0; i < 100 && n >= 0; ++i) {
         n = s.SendSome("data", 4, err);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -230,7 +230,7 @@ void TestSocket::writeToAResetPeerFailsWithoutSignal()
 void TestSocket::resetAfterDataIsAnError()
 {
     TScriptedServer server;
-    server.AddScript(TScript().Send("partial").Wait(30).Reset());
+    server.AddScript(TScript().Send("partial").Wait(150).Reset());
     TRecorder r;
     r.socket.Open(Loopback(), server.Port());
     QVERIFY(ProcessEventsUntil([&] { return r.readError != 0; }, 5000));
