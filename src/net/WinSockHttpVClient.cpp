@@ -1,6 +1,7 @@
 #include "net/WinSockHttpVClient.h"
 
 #include "net/EucJp.h"
+#include "net/LineText.h"
 #include "net/WinSockVClient.h"
 #include "platform/Timer.h"
 
@@ -11,39 +12,6 @@ namespace {
 bool IsSjisLead(unsigned char c)
 {
     return (c >= 0x80 && c <= 0x9F) || c >= 0xE0;
-}
-
-// A value written into the request head must not end the line early.
-std::string WithoutLineBreaks(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c != '\r' && c != '\n')
-            out += c;
-    }
-    return out;
-}
-
-// Lines at CR LF, a lone CR or a lone LF.
-std::vector<std::string> SplitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(line);
-            line.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty())
-        lines.push_back(line);
-    return lines;
 }
 
 const char kUserAgent[] = "User-Agent: Mozilla/4.0 (compatible; MSIE 5.5; Windows 98)";

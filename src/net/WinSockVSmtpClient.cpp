@@ -1,6 +1,7 @@
 #include "net/WinSockVSmtpClient.h"
 
 #include "net/Iso2022Jp.h"
+#include "net/LineText.h"
 #include "net/WinSockVClient.h"
 #include "platform/Clock.h"
 #include "platform/Timer.h"
@@ -13,18 +14,6 @@
 
 namespace {
 
-// Header values and addresses must not break the line they are written on.
-std::string Clean(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c != '\r' && c != '\n')
-            out += c;
-    }
-    return out;
-}
-
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -36,7 +25,7 @@ std::string AddressList(const std::vector<TWinSockVSmtpClientAddressItem*>& item
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i > 0)
             text += ",";
-        text += Clean(items[i]->Name) + " <" + Clean(items[i]->Address) + ">";
+        text += WithoutLineBreaks(items[i]->Name) + " <" + WithoutLineBreaks(items[i]->Address) + ">";
     }
     return text;
 }
@@ -70,28 +59,15 @@ void TWinSockVSmtpClientRes::Parse(const std::string& Text)
 {
     items_.clear();
     raw_ = Text;
-    std::string line;
-    auto take = [&] {
-        if (line.size() > 2) {
-            TWinSockVSmtpClientResItem item;
-            if (IsDigit(line[0]) && IsDigit(line[1]) && IsDigit(line[2]))
-                item.Code = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
-            item.Text = line.size() > 4 ? line.substr(4) : std::string();
-            items_.push_back(std::move(item));
-        }
-        line.clear();
-    };
-    for (std::size_t i = 0; i < Text.size(); ++i) {
-        const char c = Text[i];
-        if (c == '\r' || c == '\n') {
-            take();
-            if (c == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n')
-                ++i;
-        } else {
-            line += c;
-        }
+    for (const std::string& line : SplitLines(Text)) {
+        if (line.size() <= 2)
+            continue;
+        TWinSockVSmtpClientResItem item;
+        if (IsDigit(line[0]) && IsDigit(line[1]) && IsDigit(line[2]))
+            item.Code = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
+        item.Text = line.size() > 4 ? line.substr(4) : std::string();
+        items_.push_back(std::move(item));
     }
-    take();
 }
 
 std::size_t CompleteReplyLength(const std::string& text)
@@ -264,7 +240,7 @@ void TWinSockVSmtpClient::DoStep()
         SendCommand(Base64Encode(User + " " + HmacMd5Hex(Password, challenge_)));
         break;
     case kSmtpMail:
-        SendCommand("MAIL FROM:<" + Clean(From.Address) + ">");
+        SendCommand("MAIL FROM:<" + WithoutLineBreaks(From.Address) + ">");
         break;
     case kSmtpRcpt:
         if (Recipients.All().empty()) {
@@ -272,7 +248,7 @@ void TWinSockVSmtpClient::DoStep()
             Finish();
             break;
         }
-        SendCommand("RCPT TO:<" + Clean(Recipients.All()[static_cast<std::size_t>(recipientIndex_)]->Address) +
+        SendCommand("RCPT TO:<" + WithoutLineBreaks(Recipients.All()[static_cast<std::size_t>(recipientIndex_)]->Address) +
                     ">");
         break;
     case kSmtpData:
@@ -360,7 +336,7 @@ std::string TWinSockVSmtpClient::MessageId(const platform::TLocalTime& t) const
 {
     static unsigned serial = 0;
     static std::mt19937 engine{std::random_device{}()};
-    std::string from = Clean(From.Address);
+    std::string from = WithoutLineBreaks(From.Address);
     const std::size_t at = from.rfind('@');
     std::string domain = at == std::string::npos ? std::string() : from.substr(at + 1);
     for (char c : domain) {
@@ -382,12 +358,12 @@ std::string TWinSockVSmtpClient::BuildMessage() const
     const platform::TLocalTime now = platform::Now();
     std::string m;
     m += "Date: " + DateText(now) + " " + ZoneText(now.UtcOffsetMinutes) + "\r\n";
-    m += "From: " + Clean(From.Name) + " <" + Clean(From.Address) + ">\r\n";
+    m += "From: " + WithoutLineBreaks(From.Name) + " <" + WithoutLineBreaks(From.Address) + ">\r\n";
     if (!Recipients.ToList().empty())
         m += "To: " + AddressList(Recipients.ToList()) + "\r\n";
     if (!Recipients.CcList().empty())
         m += "Cc: " + AddressList(Recipients.CcList()) + "\r\n";
-    m += "Subject: " + Clean(Subject) + "\r\n";
+    m += "Subject: " + WithoutLineBreaks(Subject) + "\r\n";
     m += "Content-Type: text/plain; charset=ISO-2022-JP\r\n";
     m += "Message-id:<" + MessageId(now) + ">\r\n";
     m += "\r\n";

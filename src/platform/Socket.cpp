@@ -52,6 +52,24 @@ struct TSocket::Impl {
         state = TState::Failed;
         StopNotifiers();
     }
+    // Receive and SendSome need an established connection.
+    bool Usable(int& error) const
+    {
+        error = 0;
+        if (state == TState::Connected)
+            return true;
+        error = fd < 0 ? kWsaENotSock : kWsaENotConn;
+        return false;
+    }
+    // A failed recv or send (errno set): -1 with the reason; anything but
+    // "would block" ends the socket.
+    long Failed(int& error)
+    {
+        error = WsaErrorFromErrno(errno);
+        if (error != kWsaEWouldBlock)
+            Fail();
+        return -1;
+    }
 };
 
 TSocket::TSocket() : impl_(std::make_unique<Impl>()) {}
@@ -75,28 +93,22 @@ void TSocket::Open(std::uint32_t address, std::uint16_t port)
     }
     // The notifiers only queue a message; the handler runs from that message,
     // so a handler may close the socket and delete the notifiers safely.
-    s.readNotifier = std::make_unique<QSocketNotifier>(s.fd, QSocketNotifier::Read);
-    s.readNotifier->setEnabled(false);
-    QObject::connect(s.readNotifier.get(), &QSocketNotifier::activated, [this] {
-        Impl& i = *impl_;
-        i.readNotifier->setEnabled(false);
-        const std::uint64_t gen = i.generation;
-        i.target.Post([this, gen] {
-            if (impl_->generation == gen)
-                Readable();
+    auto notifier = [this, &s](QSocketNotifier::Type type, void (TSocket::*handle)()) {
+        auto n = std::make_unique<QSocketNotifier>(s.fd, type);
+        n->setEnabled(false);
+        QSocketNotifier* raw = n.get();
+        QObject::connect(raw, &QSocketNotifier::activated, [this, raw, handle] {
+            raw->setEnabled(false);
+            const std::uint64_t gen = impl_->generation;
+            impl_->target.Post([this, gen, handle] {
+                if (impl_->generation == gen)
+                    (this->*handle)();
+            });
         });
-    });
-    s.writeNotifier = std::make_unique<QSocketNotifier>(s.fd, QSocketNotifier::Write);
-    s.writeNotifier->setEnabled(false);
-    QObject::connect(s.writeNotifier.get(), &QSocketNotifier::activated, [this] {
-        Impl& i = *impl_;
-        i.writeNotifier->setEnabled(false);
-        const std::uint64_t gen = i.generation;
-        i.target.Post([this, gen] {
-            if (impl_->generation == gen)
-                Writable();
-        });
-    });
+        return n;
+    };
+    s.readNotifier = notifier(QSocketNotifier::Read, &TSocket::Readable);
+    s.writeNotifier = notifier(QSocketNotifier::Write, &TSocket::Writable);
 
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
@@ -160,11 +172,8 @@ std::uint64_t TSocket::Generation() const
 long TSocket::Receive(char* buffer, std::size_t size, int& error)
 {
     Impl& s = *impl_;
-    error = 0;
-    if (s.state != TState::Connected) {
-        error = s.fd < 0 ? kWsaENotSock : kWsaENotConn;
+    if (!s.Usable(error))
         return -1;
-    }
     if (s.endSeen)
         return 0;
     for (;;) {
@@ -178,33 +187,22 @@ long TSocket::Receive(char* buffer, std::size_t size, int& error)
             Post(kSocketClose, 0);
             return 0;
         }
-        if (errno == EINTR)
-            continue;
-        error = WsaErrorFromErrno(errno);
-        if (error != kWsaEWouldBlock)
-            s.Fail();
-        return -1;
+        if (errno != EINTR)
+            return s.Failed(error);
     }
 }
 
 long TSocket::SendSome(const char* data, std::size_t size, int& error)
 {
     Impl& s = *impl_;
-    error = 0;
-    if (s.state != TState::Connected) {
-        error = s.fd < 0 ? kWsaENotSock : kWsaENotConn;
+    if (!s.Usable(error))
         return -1;
-    }
     for (;;) {
         const ssize_t n = ::send(s.fd, data, size, MSG_NOSIGNAL);
         if (n >= 0)
             return static_cast<long>(n);
-        if (errno == EINTR)
-            continue;
-        error = WsaErrorFromErrno(errno);
-        if (error != kWsaEWouldBlock)
-            s.Fail();
-        return -1;
+        if (errno != EINTR)
+            return s.Failed(error);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "Lighttpd.h"
 
+#include "ChildProcess.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -121,16 +123,7 @@ bool TLighttpd::Start(QString* error)
 
 void TLighttpd::Stop()
 {
-    if (!process_)
-        return;
-    if (process_->state() != QProcess::NotRunning) {
-        process_->terminate();
-        if (!process_->waitForFinished(3000)) {
-            process_->kill();
-            process_->waitForFinished(3000);
-        }
-    }
-    process_.reset();
+    StopChild(process_);
 }
 
 }  // namespace helpers

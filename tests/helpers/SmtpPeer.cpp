@@ -1,5 +1,7 @@
 #include "SmtpPeer.h"
 
+#include "ChildProcess.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -69,16 +71,7 @@ bool TSmtpPeer::Start(const std::string& user, const std::string& password, bool
 
 void TSmtpPeer::Stop()
 {
-    if (!process_)
-        return;
-    if (process_->state() != QProcess::NotRunning) {
-        process_->terminate();
-        if (!process_->waitForFinished(3000)) {
-            process_->kill();
-            process_->waitForFinished(3000);
-        }
-    }
-    process_.reset();
+    StopChild(process_);
 }
 
 std::vector<TReceivedMail> TSmtpPeer::Mails() const

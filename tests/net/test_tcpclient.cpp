@@ -40,8 +40,10 @@ struct TProbe {
     std::string data;
     std::vector<std::string> order;
 
-    TProbe()
+    explicit TProbe(const std::string& host = "127.0.0.1", int port = 0)
     {
+        client.Host = host;
+        client.Port = port;
         client.OnConnect = [this](TWinSockVClient&) { ++connects; order.push_back("connect"); };
         client.OnRead = [this](TWinSockVClient& c) {
             ++reads;
@@ -94,9 +96,7 @@ private slots:
 void TestTcpClient::dottedAddressConnectsWithoutLookup()
 {
     TScriptedServer server;
-    TProbe p;
-    p.client.Host = "127.0.0.1";
-    p.client.Port = server.Port();
+    TProbe p("127.0.0.1", server.Port());
     p.client.Connect();
     QVERIFY(ProcessEventsUntil([&] { return p.connects == 1; }, 5000));
     QCOMPARE(g_lookups.load(), 0);
@@ -106,9 +106,7 @@ void TestTcpClient::dottedAddressConnectsWithoutLookup()
 void TestTcpClient::hostNameIsLookedUpOnceAndKept()
 {
     TScriptedServer server;
-    TProbe p;
-    p.client.Host = "peer.test";
-    p.client.Port = server.Port();
+    TProbe p("peer.test", server.Port());
     p.client.Connect();
     QVERIFY(ProcessEventsUntil([&] { return p.connects == 1; }, 5000));
     QCOMPARE(g_lookups.load(), 1);
@@ -125,9 +123,7 @@ void TestTcpClient::hostNameIsLookedUpOnceAndKept()
 void TestTcpClient::failedConnectForgetsTheKeptAddress()
 {
     TScriptedServer server;
-    TProbe p;
-    p.client.Host = "peer.test";
-    p.client.Port = server.Port();
+    TProbe p("peer.test", server.Port());
     p.client.Connect();
     QVERIFY(ProcessEventsUntil([&] { return p.connects == 1; }, 5000));
     p.client.Port = TScriptedServer::RefusedPort();
@@ -158,9 +154,7 @@ void TestTcpClient::failuresComeFromTheLoop()
     QFETCH(QString, host);
     QFETCH(int, port);
     QFETCH(int, code);
-    TProbe p;
-    p.client.Host = host.toStdString();
-    p.client.Port = port;
+    TProbe p(host.toStdString(), port);
     p.client.Connect();
     QCOMPARE(p.Events(), 0);
     QVERIFY(ProcessEventsUntil([&] { return p.errors > 0; }, 5000));
@@ -176,9 +170,7 @@ void TestTcpClient::nothingArrivesAfterCloseOrReconnect()
 {
     TScriptedServer server;
     server.AddScript(TScript().Send("hello").Close());
-    TProbe p;
-    p.client.Host = "127.0.0.1";
-    p.client.Port = server.Port();
+    TProbe p("127.0.0.1", server.Port());
     p.client.Connect();
     p.client.Send("queued");
     p.client.Close();
@@ -195,9 +187,7 @@ void TestTcpClient::nothingArrivesAfterCloseOrReconnect()
     QCOMPARE(p.errors, 0);
 
     // A close from inside a handler stops the rest of that connection's events.
-    TProbe q;
-    q.client.Host = "127.0.0.1";
-    q.client.Port = server.Port();
+    TProbe q("127.0.0.1", server.Port());
     q.client.OnConnect = [&](TWinSockVClient& c) {
         ++q.connects;
         c.Send("x");
@@ -261,9 +251,7 @@ void TestTcpClient::everyChunkThenOneClose()
         big += static_cast<char>('a' + i % 26);
     TScriptedServer server;
     server.AddScript(TScript().Send("tiny ", 1).Send(big).Close());
-    TProbe p;
-    p.client.Host = "127.0.0.1";
-    p.client.Port = server.Port();
+    TProbe p("127.0.0.1", server.Port());
     p.client.Connect();
     QVERIFY(ProcessEventsUntil([&] { return p.closes > 0; }, 5000));
     Settle();
@@ -279,9 +267,7 @@ void TestTcpClient::resetIsAnErrorNotAClose()
 {
     TScriptedServer server;
     server.AddScript(TScript().Send("some").Wait(30).Reset());
-    TProbe p;
-    p.client.Host = "127.0.0.1";
-    p.client.Port = server.Port();
+    TProbe p("127.0.0.1", server.Port());
     p.client.Connect();
     QVERIFY(ProcessEventsUntil([&] { return p.errors > 0; }, 5000));
     Settle();
@@ -294,9 +280,7 @@ void TestTcpClient::queuedTextsGoOutInOrderThenSendEmpty()
 {
     TScriptedServer server;
     server.AddScript(TScript().Expect("second").Send("ok").Close());
-    TProbe p;
-    p.client.Host = "127.0.0.1";
-    p.client.Port = server.Port();
+    TProbe p("127.0.0.1", server.Port());
     p.client.OnConnect = [&](TWinSockVClient& c) {
         ++p.connects;
         c.Send("first,");
@@ -316,9 +300,7 @@ void TestTcpClient::largeTextIsSentWhole()
         big[i] = static_cast<char>(i * 31 % 251);
     TScriptedServer server;
     server.AddScript(TScript().ExpectBytes(big.size()).Send("done").Close());
-    TProbe p;
-    p.client.Host = "127.0.0.1";
-    p.client.Port = server.Port();
+    TProbe p("127.0.0.1", server.Port());
     p.client.OnConnect = [&](TWinSockVClient& c) { c.Send(big); };
     p.client.Connect();
     QVERIFY(ProcessEventsUntil([&] { return p.closes == 1 || p.errors > 0; }, 30000));
