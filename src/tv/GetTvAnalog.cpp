@@ -180,7 +180,7 @@ void TGetTvAnalog::ClientReceive(const std::string& body)
     ReceiveMessage();
     if (body.find(kEndMarker) != std::string::npos) {
         RecordSucceeded();
-        PageText = body;
+        PageText.Reset(body);
         ParseState = 1;
         return;
     }
@@ -201,18 +201,18 @@ void TGetTvAnalog::ParseStep()
 {
     switch (ParseState) {
     case 1:
-        SkipPastText(kStartMarker, PageText);
+        PageText.SkipPast(kStartMarker);
         ParseState = 2;
         break;
     case 2: {
-        if (PageText.find("</TD>") == std::string::npos) {
+        if (!PageText.Contains("</TD>")) {
             ParseState = 0;
-            PageText.clear();
+            PageText.Clear();
             PageDone();
             break;
         }
-        // The end marker is there, so the cut always shortens the page.
-        ExtractTextBetween("<TD", "</TD>", PageText, CellText);
+        // The end marker is there, so the cut always moves on.
+        PageText.ExtractBetween("<TD", "</TD>", CellText);
         if (CellText.find("hsid=") != std::string::npos)
             ParseState = 3;
         break;

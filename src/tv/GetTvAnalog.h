@@ -17,6 +17,7 @@
 #include "tv/GetTvClient.h"
 #include "tv/GetTvReadItem.h"
 #include "tv/GetTvStanderd.h"
+#include "tv/GetTvText.h"
 
 class TGetTvAnalog : public TGetTvStanderd {
 public:
@@ -35,7 +36,7 @@ public:
     TGetTvReadTvAnalogItems Pages;      // the page list of the run
     int PageIndex = 0;
     bool Busy = false;                  // a page is requested or still being parsed
-    std::string PageText;               // the unparsed rest of the page
+    TTextCursor PageText;               // the page, cut from the front
     std::string CellText;               // the cell last cut
     int ParseState = 0;                 // 0 idle, 1 page received, 2 cutting cells, 3 cell ready
 

@@ -216,7 +216,7 @@ bool TGetTvCs::ParseSheet(const std::string& body)
 {
     if (body.find(kSheetMarker) == std::string::npos)
         return false;
-    std::string rest = body;
+    TTextCursor rest(body);
     while (ParseProgramme(rest) == 0) {
     }
     return true;
@@ -246,32 +246,32 @@ void TGetTvCs::InitProgramme(TDataTvScheduleItem& programme) const
     programme.Genre = 9;
 }
 
-int TGetTvCs::ParseProgramme(std::string& s)
+int TGetTvCs::ParseProgramme(TTextCursor& s)
 {
     TDataTvScheduleItem p;
     InitProgramme(p);
     // No further time cell: the sheet is done.
-    if (SkipPastText(kTime1, s) == 0)
+    if (s.SkipPast(kTime1) == 0)
         return 1;
     std::string text;
     int startHour = 0, startMinute = 0, stopHour = 0, stopMinute = 0;
-    CopyTextBetween(">", ":", s, text);
+    s.CopyBetween(">", ":", text);
     bool startOk = ReadDecimal(text, startHour);
-    CopyTextBetween(":", "-", s, text);
+    s.CopyBetween(":", "-", text);
     startOk = ReadDecimal(text, startMinute) && startOk;
     if (!startOk)
         return 1;
-    CopyTextBetween("-", ":", s, text);
+    s.CopyBetween("-", ":", text);
     bool stopOk = ReadDecimal(text, stopHour);
-    SkipPastText("-", s);
-    CopyTextBetween(":", "<", s, text);
+    s.SkipPast("-");
+    s.CopyBetween(":", "<", text);
     stopOk = ReadDecimal(text, stopMinute) && stopOk;
 
-    SkipPastText(kTitle1, s);
-    CopyTextBetween(">", "</span>", s, text);
+    s.SkipPast(kTitle1);
+    s.CopyBetween(">", "</span>", text);
     p.Title = RemoveLineBreaks(text);
-    SkipPastText(kTime1, s);
-    CopyTextBetween(">", "</span>", s, text);
+    s.SkipPast(kTime1);
+    s.CopyBetween(">", "</span>", text);
     p.Comment = TrimControls(SheetComment(text, {"<br>"}));
 
     // A programme without a readable stop time, outside the clock, or of a
@@ -335,12 +335,13 @@ void TGetTvCs110::SendRequest()
 
 bool TGetTvCs110::ParseSheet(const std::string& body)
 {
-    std::string table;
-    CopyTextBetween(kTable110Start, kTable110End, body, table);
-    if (table.empty())
+    std::string text;
+    CopyTextBetween(kTable110Start, kTable110End, body, text);
+    if (text.empty())
         return false;
+    TTextCursor table(std::move(text));
     std::string head;
-    ExtractTextBetween(kCell110Start, kCell110End, table, head);
+    table.ExtractBetween(kCell110Start, kCell110End, head);
     while (ParseProgramme(table) == 0) {
     }
     return true;
@@ -367,16 +368,16 @@ bool TGetTvCs110::SetStation(TDataTvScheduleItem& programme) const
     return true;
 }
 
-int TGetTvCs110::ParseProgramme(std::string& t)
+int TGetTvCs110::ParseProgramme(TTextCursor& t)
 {
     TDataTvScheduleItem p;
     InitProgramme(p);
     std::string c1, c2, c3;
-    ExtractTextBetween(kCell110Start, kCell110End, t, c1);
+    t.ExtractBetween(kCell110Start, kCell110End, c1);
     if (c1.empty())
         return 1;
-    ExtractTextBetween(kCell110Start, kCell110End, t, c2);
-    ExtractTextBetween(kCell110Start, kCell110End, t, c3);
+    t.ExtractBetween(kCell110Start, kCell110End, c2);
+    t.ExtractBetween(kCell110Start, kCell110End, c3);
     std::string hours, title, comment;
     CopyTextBetween("<span class=\"hours\">", "</span>", c1, hours);
     CopyTextBetween("<span class=\"basetxt\">", "</span>", c2, title);

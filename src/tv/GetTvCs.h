@@ -17,6 +17,7 @@
 #include "tv/GetTvClient.h"
 #include "tv/GetTvReadItem.h"
 #include "tv/GetTvStanderd.h"
+#include "tv/GetTvText.h"
 
 class TDataTvChannelItem;
 class TDataTvScheduleItem;
@@ -54,8 +55,8 @@ public:
     void ClientError(int code);
     void PageDone();
     // Reads the next programme from the rest of the sheet; 1 when the sheet
-    // holds no further programme, else 0 (the rest has been shortened).
-    virtual int ParseProgramme(std::string& rest);
+    // holds no further programme, else 0 (the cursor has moved on).
+    virtual int ParseProgramme(TTextCursor& rest);
     // "無料≫" at the title: the mark is cut off and flag 12 set.
     static void CheckFree(TDataTvScheduleItem& programme);
 
@@ -97,7 +98,7 @@ public:
     TGetTvCs110();
 
     void SendRequest() override;
-    int ParseProgramme(std::string& rest) override;
+    int ParseProgramme(TTextCursor& rest) override;
 
 protected:
     bool Serves(const TDataTvChannelItem& station) const override;

@@ -87,3 +87,60 @@ std::string MessageDateText(const TDateTimeCtrl& t)
 {
     return TwoDigits(t.Month) + "月" + TwoDigits(t.Day) + "日 " + TwoDigits(t.Hour) + "時";
 }
+
+void TTextCursor::Reset(std::string text)
+{
+    text_ = std::move(text);
+    pos_ = 0;
+}
+
+std::size_t TTextCursor::Find(const std::string& marker, std::size_t from) const
+{
+    if (marker.empty())
+        return std::string::npos;
+    return text_.find(marker, from == std::string::npos ? pos_ : from);
+}
+
+int TTextCursor::SkipPast(const std::string& marker)
+{
+    std::size_t at = Find(marker);
+    if (at == std::string::npos)
+        return 0;
+    int position = static_cast<int>(at - pos_) + 1;
+    pos_ = at + marker.size();
+    return position;
+}
+
+void TTextCursor::SplitAt(const std::string& marker, std::string& head)
+{
+    std::size_t at = Find(marker);
+    if (at == std::string::npos) {
+        head.clear();
+        return;
+    }
+    head.assign(text_, pos_, at - pos_);
+    pos_ = at + marker.size();
+}
+
+void TTextCursor::ExtractBetween(const std::string& startMarker, const std::string& endMarker, std::string& value)
+{
+    value.clear();
+    SkipPast(startMarker);
+    std::size_t at = Find(endMarker);
+    if (at == std::string::npos)
+        return;
+    value.assign(text_, pos_, at - pos_);
+    pos_ = at + endMarker.size();
+}
+
+void TTextCursor::CopyBetween(const std::string& startMarker, const std::string& endMarker, std::string& value) const
+{
+    std::size_t start = Find(startMarker);
+    if (start == std::string::npos) {
+        value.clear();
+        return;
+    }
+    std::size_t from = start + startMarker.size();
+    std::size_t end = Find(endMarker, from);
+    value.assign(text_, from, end == std::string::npos ? std::string::npos : end - from);
+}

@@ -487,7 +487,7 @@ private slots:
         f.PrepareRun();
         rig.model.ForceLoading = true;
         f.ParseState = 1;
-        f.PageText = "<TD hsid=1></TD>";
+        f.PageText.Reset("<TD hsid=1></TD>");
         for (int i = 0; i < 20; ++i)
             f.Tick();
         platform::ProcessEventsUntil([] { return false; }, 50);
