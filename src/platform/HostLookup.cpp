@@ -21,32 +21,43 @@ namespace {
 
 using TResolver = std::function<int(const std::string&, THostEntry&)>;
 
-// Workers hand their results to this object, which lives on the program's
-// thread; it is deleted (under the lock) when the application object goes,
-// so a worker that finishes late posts nowhere.
+// Workers hand their results to the sink, an object that lives on the
+// program's thread; it is deleted (under the lock) when the application
+// object goes, so a worker that finishes late posts nowhere. The shared
+// state is never destroyed: a worker still inside the resolver when the
+// program exits must find it intact.
+struct TShared {
+    std::mutex mutex;
+    QObject* sink = nullptr;   // guarded by mutex
+    TResolver testResolver;    // guarded by mutex
+};
+
+TShared& Shared()
+{
+    static TShared* shared = new TShared;
+    return *shared;
+}
+
 std::mutex& SinkMutex()
 {
-    static std::mutex m;
-    return m;
+    return Shared().mutex;
 }
-QObject* g_sink = nullptr;          // guarded by SinkMutex()
-TResolver g_testResolver;           // guarded by SinkMutex()
 
 void DestroySink()
 {
     std::lock_guard<std::mutex> lock(SinkMutex());
-    delete g_sink;
-    g_sink = nullptr;
+    delete Shared().sink;
+    Shared().sink = nullptr;
 }
 
 bool EnsureSink()
 {
     std::lock_guard<std::mutex> lock(SinkMutex());
-    if (g_sink)
+    if (Shared().sink)
         return true;
     if (!QCoreApplication::instance())
         return false;
-    g_sink = new QObject;
+    Shared().sink = new QObject;
     qAddPostRoutine(DestroySink);
     return true;
 }
@@ -138,13 +149,13 @@ bool THostLookup::Start(const std::string& name)
             TResolver resolver;
             {
                 std::lock_guard<std::mutex> lock(SinkMutex());
-                resolver = g_testResolver;
+                resolver = Shared().testResolver;
             }
             const int error = resolver ? resolver(name, entry) : SystemResolve(name, entry);
             std::lock_guard<std::mutex> lock(SinkMutex());
-            if (g_sink) {
+            if (Shared().sink) {
                 QMetaObject::invokeMethod(
-                    g_sink, [weak, id, error, entry] { Impl::Arrive(weak, id, error, entry); },
+                    Shared().sink, [weak, id, error, entry] { Impl::Arrive(weak, id, error, entry); },
                     Qt::QueuedConnection);
             }
         }).detach();
@@ -178,7 +189,7 @@ bool ParseDottedIPv4(const std::string& text, std::uint32_t& address)
 void SetHostResolverForTest(std::function<int(const std::string&, THostEntry&)> resolve)
 {
     std::lock_guard<std::mutex> lock(SinkMutex());
-    g_testResolver = std::move(resolve);
+    Shared().testResolver = std::move(resolve);
 }
 
 }  // namespace platform
