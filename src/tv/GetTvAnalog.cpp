@@ -1,6 +1,5 @@
 #include "tv/GetTvAnalog.h"
 
-#include "support/StringListKey.h"
 #include "support/TextCut.h"
 #include "tv/DataConfigTvGenre.h"
 #include "tv/DataTvSchedule.h"
@@ -11,7 +10,6 @@
 namespace {
 
 const char kSection[] = "TvA";
-const char kPath[] = "/program/gridNormal.php";
 const char kStartMarker[] = "<!--####################番組表/ここから####################-->";
 const char kEndMarker[] = "#########番組表/ここまで##########";
 
@@ -83,16 +81,13 @@ void TGetTvAnalog::BuildChannelList()
 
 bool TGetTvAnalog::LoadReadState(const TStringListKey& file)
 {
-    if (const TStringListEx* section = file.GetSection(kSection))
-        Pages.LoadFromStrings(*section);
+    LoadPages(file, kSection, Pages);
     return true;
 }
 
 bool TGetTvAnalog::SaveReadState(TStringListKey& file)
 {
-    TStringListEx section;
-    Pages.SaveToStrings(section);
-    file.SetSection(kSection, section);
+    SavePages(file, kSection, Pages);
     return true;
 }
 
@@ -159,15 +154,7 @@ bool TGetTvAnalog::RequestPage(const TDateTimeCtrl& pageTime, const std::string&
 {
     PageTime.Assign(pageTime);
     RequestMessage(PageTime, adr + "-" + std::to_string(page));
-    Client.Get(site_, kPath,
-               {{"frame", "off"},
-                {"tikicd", adr},
-                {"way", "v"},
-                {"page", std::to_string(page + 1)},
-                {"genre", "all"},
-                {"hour_select", "6"},
-                {"s_hiduke", DateDigits(PageTime)},
-                {"s_jikan", TimeDigits(PageTime)}});
+    Client.Get(site_, kOnTvGridPath, OnTvGridParams(adr, page + 1, PageTime));
     return true;
 }
 

@@ -8,7 +8,6 @@
 
 namespace {
 
-const char kPath[] = "/program/gridNormal.php";
 const char kSelector[] = "<SELECT name=\"quick_sel\"";
 const char kSelectorEnd[] = "</SELECT>";
 
@@ -28,15 +27,7 @@ void TGetTvChOnTvJapanUv::Send()
 {
     TDateTimeCtrl now;
     now.SetNow();
-    Client.Get(site_, kPath,
-               {{"frame", "off"},
-                {"tikicd", Area},
-                {"way", "v"},
-                {"page", std::to_string(Page)},
-                {"genre", "all"},
-                {"hour_select", "6"},
-                {"s_hiduke", DateDigits(now)},
-                {"s_jikan", TimeDigits(now)}});
+    Client.Get(site_, kOnTvGridPath, OnTvGridParams(Area, Page, now));
 }
 
 void TGetTvChOnTvJapanUv::Receive(const std::string& body)

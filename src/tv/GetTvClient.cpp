@@ -1,6 +1,21 @@
 #include "tv/GetTvClient.h"
 
 #include "net/WinSockHttpVClient.h"
+#include "tv/GetTvText.h"
+
+const char kOnTvGridPath[] = "/program/gridNormal.php";
+
+TGetTvClient::TParams OnTvGridParams(const std::string& code, int page, const TDateTimeCtrl& when)
+{
+    return {{"frame", "off"},
+            {"tikicd", code},
+            {"way", "v"},
+            {"page", std::to_string(page)},
+            {"genre", "all"},
+            {"hour_select", "6"},
+            {"s_hiduke", DateDigits(when)},
+            {"s_jikan", TimeDigits(when)}};
+}
 
 TGetTvClient::TGetTvClient(bool convertEuc) : convertEuc_(convertEuc)
 {

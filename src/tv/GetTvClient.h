@@ -12,6 +12,7 @@
 #include "tv/GetTvSites.h"
 
 class TWinSockHttpVClient;
+class TDateTimeCtrl;
 
 class TGetTvClient {
 public:
@@ -43,3 +44,8 @@ private:
     bool convertEuc_;
     bool busy_ = false;
 };
+
+// The OnTV Japan programme grid: its path and the query of one page, grid
+// page (1-based) of the area or provider code at a date and time.
+extern const char kOnTvGridPath[];
+TGetTvClient::TParams OnTvGridParams(const std::string& code, int page, const TDateTimeCtrl& when);

@@ -1,7 +1,6 @@
 #include "tv/GetTvCs.h"
 
 #include "support/SjisUtil.h"
-#include "support/StringListKey.h"
 #include "support/TextCut.h"
 #include "tv/DataTvChannel.h"
 #include "tv/DataTvSchedule.h"
@@ -80,16 +79,13 @@ void TGetTvCs::BuildChannelList()
 
 bool TGetTvCs::LoadReadState(const TStringListKey& file)
 {
-    if (const TStringListEx* section = file.GetSection(section_))
-        Pages.LoadFromStrings(*section);
+    LoadPages(file, section_, Pages);
     return true;
 }
 
 bool TGetTvCs::SaveReadState(TStringListKey& file)
 {
-    TStringListEx section;
-    Pages.SaveToStrings(section);
-    file.SetSection(section_, section);
+    SavePages(file, section_, Pages);
     return true;
 }
 
@@ -274,19 +270,23 @@ int TGetTvCs::ParseProgramme(TTextCursor& s)
     s.CopyBetween(">", "</span>", text);
     p.Comment = TrimControls(SheetComment(text, {"<br>"}));
 
-    // A programme without a readable stop time, outside the clock, or of a
-    // station that is not in the table is not taken.
-    if (!stopOk || !IsClock(startHour, startMinute) || !IsClock(stopHour, stopMinute) || !SetStation(p))
-        return 0;
-    p.Start.Hour = startHour;
-    p.Start.Minute = startMinute;
-    p.Stop.Hour = stopHour;
-    p.Stop.Minute = stopMinute;
-    if (p.Title == kPaused)
+    if (!PlaceProgramme(p, stopOk, startHour, startMinute, stopHour, stopMinute) || p.Title == kPaused)
         return 0;
     CheckFree(p);
     TakeProgramme(p);
     return 0;
+}
+
+bool TGetTvCs::PlaceProgramme(TDataTvScheduleItem& p, bool stopRead, int startHour, int startMinute, int stopHour,
+                              int stopMinute) const
+{
+    if (!stopRead || !IsClock(startHour, startMinute) || !IsClock(stopHour, stopMinute) || !SetStation(p))
+        return false;
+    p.Start.Hour = startHour;
+    p.Start.Minute = startMinute;
+    p.Stop.Hour = stopHour;
+    p.Stop.Minute = stopMinute;
+    return true;
 }
 
 void TGetTvCs::CheckFree(TDataTvScheduleItem& programme)
@@ -397,13 +397,7 @@ int TGetTvCs110::ParseProgramme(TTextCursor& t)
 
     p.Title = KanjiTrim(RemoveLineBreaks(title));
     p.Comment = KanjiTrim(SheetComment(comment, {"<br>", "<BR>"}));
-    if (!stopOk || !IsClock(startHour, startMinute) || !IsClock(stopHour, stopMinute) || !SetStation(p))
-        return 0;
-    p.Start.Hour = startHour;
-    p.Start.Minute = startMinute;
-    p.Stop.Hour = stopHour;
-    p.Stop.Minute = stopMinute;
-    if (p.Title == kPaused)
+    if (!PlaceProgramme(p, stopOk, startHour, startMinute, stopHour, stopMinute) || p.Title == kPaused)
         return 0;
     TakeProgramme(p);
     return 0;

@@ -85,6 +85,12 @@ protected:
     virtual bool SetStation(TDataTvScheduleItem& programme) const;
     // A new programme on the sheet's date at 00:00, genre 9.
     void InitProgramme(TDataTvScheduleItem& programme) const;
+    // Sets the clock times and the station of a programme read from the
+    // sheet; false (the programme is not taken) when the stop time could not
+    // be read, a time is outside the clock, or the station is not in the
+    // table.
+    bool PlaceProgramme(TDataTvScheduleItem& programme, bool stopRead, int startHour, int startMinute,
+                        int stopHour, int stopMinute) const;
     // The midnight rules, the post-processing and the merge into the store.
     void TakeProgramme(TDataTvScheduleItem& programme);
 

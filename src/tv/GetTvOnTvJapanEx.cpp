@@ -6,7 +6,6 @@
 
 namespace {
 
-const char kPath[] = "/program/gridNormal.php";
 const char kGridStart[] = "<!--####################番組表/ここから####################-->";
 const char kHeaderEnd[] = " vAlign=top ";
 const char kCell[] = "<TD class=time align";
@@ -50,15 +49,7 @@ void TGetTvOnTvJapanEx::Send()
 {
     TDateTimeCtrl now;
     now.SetNow();
-    Client.Get(site_, kPath,
-               {{"frame", "off"},
-                {"tikicd", Code},
-                {"way", "v"},
-                {"page", std::to_string(PageIndex + 1)},
-                {"genre", "all"},
-                {"hour_select", "6"},
-                {"s_hiduke", DateDigits(now)},
-                {"s_jikan", TimeDigits(now)}});
+    Client.Get(site_, kOnTvGridPath, OnTvGridParams(Code, PageIndex + 1, now));
 }
 
 void TGetTvOnTvJapanEx::Receive(const std::string& body)

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "support/SjisUtil.h"
+#include "support/StringListKey.h"
 #include "support/TextCut.h"
 #include "tv/DataTvScheduleItem.h"
 #include "tv/GetTvModel.h"
+#include "tv/GetTvReadItem.h"
 #include "tv/GetTvSchedule.h"
 #include "tv/GetTvText.h"
 
@@ -102,6 +104,19 @@ bool TGetTvStanderd::SiteReady()
         DoError();
     }
     return false;
+}
+
+void TGetTvStanderd::LoadPages(const TStringListKey& file, const char* section, TGetTvReadItems& pages)
+{
+    if (const TStringListEx* lines = file.GetSection(section))
+        pages.LoadFromStrings(*lines);
+}
+
+void TGetTvStanderd::SavePages(TStringListKey& file, const char* section, const TGetTvReadItems& pages)
+{
+    TStringListEx lines;
+    pages.SaveToStrings(lines);
+    file.SetSection(section, lines);
 }
 
 void TGetTvStanderd::RequestMessage(const TDateTimeCtrl& when, const std::string& tail)

@@ -21,6 +21,7 @@
 
 class TStringListKey;
 class TDataTvChannel;
+class TGetTvReadItems;
 class TDataTvScheduleItem;
 class TDataTvScheduleItems;
 class TDataTvScheduleItemsPlus;
@@ -106,6 +107,11 @@ protected:
     // True when the site has an address; else raises the one error the
     // source reports (the first time only) and gives false.
     bool SiteReady();
+
+    // Appends the records of the file's section to pages (when it is there).
+    static void LoadPages(const TStringListKey& file, const char* section, TGetTvReadItems& pages);
+    // Writes pages as the file's section.
+    static void SavePages(TStringListKey& file, const char* section, const TGetTvReadItems& pages);
 
     // source + "から" + month, day, hour + tail + "を呼び出し".
     void RequestMessage(const TDateTimeCtrl& when, const std::string& tail);

@@ -74,6 +74,7 @@ std::vector<std::string> TFakeHttpRequest::ParamNames() const
 struct TFakeHttpSite::Impl {
     QTcpServer server;
     THandler handler;
+    TFakeHttpSite* owner = nullptr;
     std::deque<TQueuedFault> faults;
     std::vector<TFakeHttpRequest> requests;
     std::map<QTcpSocket*, QByteArray> buffers;  // connections still reading their request
@@ -145,6 +146,15 @@ struct TFakeHttpSite::Impl {
         TFakeHttpAnswer answer;
         if (handler)
             answer = handler(req);
+        if (owner->FaultFor) {
+            TFakeHttpFault fault = owner->FaultFor(req);
+            if (fault != TFakeHttpFault::None)
+                answer.Fault = fault;
+            if (fault == TFakeHttpFault::Slow && answer.DelayMs == 0) {
+                answer.DelayMs = 50;
+                answer.ChunkBytes = 512;
+            }
+        }
         if (!faults.empty()) {
             answer.Fault = faults.front().Fault;
             answer.DelayMs = faults.front().DelayMs;
@@ -201,6 +211,7 @@ struct TFakeHttpSite::Impl {
 
 TFakeHttpSite::TFakeHttpSite() : impl_(std::make_unique<Impl>())
 {
+    impl_->owner = this;
     QObject::connect(&impl_->server, &QTcpServer::newConnection, &impl_->server,
                      [this] { impl_->Accept(); });
 }

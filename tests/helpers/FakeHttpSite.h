@@ -70,6 +70,10 @@ public:
     std::string Address() const;
 
     void SetHandler(THandler handler);
+    // A fault for a request, asked before the handler's answer is sent (a
+    // Slow one without a delay of its own answers in 512-byte pieces, 50 ms
+    // apart).
+    std::function<TFakeHttpFault(const TFakeHttpRequest&)> FaultFor;
     // The next count requests get this fault (and delay) in place of the
     // handler's; the handler still makes the body.
     void QueueFault(TFakeHttpFault fault, int count = 1, int delayMs = 0);

@@ -72,15 +72,6 @@ std::vector<std::string> TFakeOnTvSite::GridRequests() const
 TFakeHttpAnswer TFakeOnTvSite::Serve(const TFakeHttpRequest& req)
 {
     TFakeHttpAnswer answer;
-    if (FaultFor) {
-        answer.Fault = FaultFor(req);
-        if (answer.Fault != TFakeHttpFault::None && answer.Fault != TFakeHttpFault::Slow)
-            return answer;
-        if (answer.Fault == TFakeHttpFault::Slow) {
-            answer.DelayMs = 50;
-            answer.ChunkBytes = 512;
-        }
-    }
     std::string body = kBadPage;
     if (req.Method != "GET") {
         ++badQueries_;

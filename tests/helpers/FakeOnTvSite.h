@@ -67,8 +67,6 @@ public:
     std::function<std::string(const TFakeHttpRequest&)> GridPages;
     void SetAreaPage(const std::string& body);
     void SetProviderPage(const std::string& body);
-    // A fault for a request (checked before the page is built).
-    std::function<TFakeHttpFault(const TFakeHttpRequest&)> FaultFor;
 
     int BadQueries() const { return badQueries_; }
     // The grid requests received, in order, as "tikicd/page/date/time".

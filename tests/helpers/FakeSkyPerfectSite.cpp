@@ -66,15 +66,6 @@ std::vector<std::string> TFakeSkyPerfectSite::SheetRequests() const
 TFakeHttpAnswer TFakeSkyPerfectSite::Serve(const TFakeHttpRequest& req)
 {
     TFakeHttpAnswer answer;
-    if (FaultFor) {
-        answer.Fault = FaultFor(req);
-        if (answer.Fault != TFakeHttpFault::None && answer.Fault != TFakeHttpFault::Slow)
-            return answer;
-        if (answer.Fault == TFakeHttpFault::Slow) {
-            answer.DelayMs = 50;
-            answer.ChunkBytes = 256;
-        }
-    }
     std::string body = kBadPage;
     const std::string sheetPath = is110_ ? "/prog110/ProgramSheet" : "/prog/ProgramSheet";
     const std::string channelPath = is110_ ? "/prog110/channel/index.html" : "/prog/channel/";

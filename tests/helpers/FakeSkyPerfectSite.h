@@ -43,7 +43,6 @@ public:
     // Sheets not set above; a valid empty sheet when unset.
     std::function<std::string(const TFakeHttpRequest&)> Sheets;
     void SetChannelPage(const std::string& body);
-    std::function<TFakeHttpFault(const TFakeHttpRequest&)> FaultFor;
 
     int BadQueries() const { return badQueries_; }
     // The sheet requests received, in order, as "<list>/<FROM>".
