@@ -56,9 +56,10 @@ inline std::string ProgrammeLine(const TDataTvScheduleItem& p)
 }
 
 // A cache section of count programmes spread over `stations` stations of
-// SkyPerfecTV! numbers 100.. (ChTv 0), half an hour each, from first on.
+// SkyPerfecTV! numbers firstStation.. (ChTv 0), half an hour each, from
+// first on.
 inline TStringListEx CacheData(int count, const TDateTimeCtrl& first, int stations = 10,
-                               const std::string& format = "5")
+                               const std::string& format = "5", int firstStation = 100)
 {
     TStringListEx data;
     data.Add(format);
@@ -68,7 +69,7 @@ inline TStringListEx CacheData(int count, const TDateTimeCtrl& first, int statio
         start.IncMinute((k / stations) * 30);
         TDateTimeCtrl stop(start);
         stop.IncMinute(30);
-        SetProgramme(p, 0, 100 + k % stations, start, stop, "cached " + std::to_string(k));
+        SetProgramme(p, 0, firstStation + k % stations, start, stop, "cached " + std::to_string(k));
         data.Add(ProgrammeLine(p));
     }
     return data;
