@@ -29,6 +29,7 @@ struct TRig {
     bool is110;
     int errors = 0;
     int pagesRead = 0;
+    std::vector<std::string> messages;
 
     explicit TRig(bool cs110) : site(cs110), is110(cs110)
     {
@@ -47,6 +48,7 @@ struct TRig {
         }
         fetcher->OnError = [this](TGetTvStanderd*) { ++errors; };
         fetcher->OnPageRead = [this](TGetTvStanderd*) { ++pagesRead; };
+        fetcher->OnMessage = [this](TGetTvStanderd*, const std::string& t) { messages.push_back(t); };
         return *fetcher;
     }
 
@@ -181,6 +183,9 @@ private slots:
             QCOMPARE(QByteArray::fromStdString(rig.site.Requests().at(0).Raw), QByteArray::fromStdString(expected));
             QCOMPARE(rig.pagesRead, 1);
             QVERIFY(f.Pages.GetItem(0)->Readed);
+            QCOMPARE(rig.messages.at(0), f.SourceName + "から12月14日 14時" + (cs110 ? "201" : "101") + "を呼び出し");
+            QCOMPARE(rig.messages.at(1), f.SourceName + "のデータを受信");
+            QCOMPARE(f.SourceName, std::string(cs110 ? "スカパー! 110" : "スカパー"));
             // A sheet read in an earlier run is asked for again.
             f.PrepareRun();
             QVERIFY(f.Pages.GetItem(0)->Readed);
