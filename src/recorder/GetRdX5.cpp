@@ -9,6 +9,17 @@
 
 namespace {
 
+// The cursor cut of a repeated piece: empty (and s unchanged) once the start
+// marker no longer occurs, so that text after the last piece is never taken
+// for one.
+std::string NextPiece(const std::string& startMarker, const std::string& endMarker, std::string& s)
+{
+    std::string value;
+    if (s.find(startMarker) != std::string::npos)
+        ExtractTextBetween(startMarker, endMarker, s, value);
+    return value;
+}
+
 // The option texts of a select list: the section between the section
 // markers, cut into options between the option markers until one comes
 // back empty.
@@ -20,8 +31,7 @@ std::vector<std::string> OptionTexts(const std::string& page, const std::string&
     std::string section;
     CopyTextBetween(sectionStart, sectionEnd, page, section);
     while (true) {
-        std::string option;
-        ExtractTextBetween(optionStart, optionEnd, section, option);
+        const std::string option = NextPiece(optionStart, optionEnd, section);
         if (option.empty())
             break;
         options.push_back(option);
@@ -386,8 +396,7 @@ void TGetRdX5::ReadEncoder(const std::string& page)
     int last = -1;
     int checked = -1;
     while (true) {
-        std::string piece;
-        ExtractTextBetween(" value", ">", section, piece);
+        const std::string piece = NextPiece(" value", ">", section);
         if (piece.empty())
             break;
         std::string number;
@@ -412,11 +421,10 @@ void TGetRdX5::ReadFolders(const std::string& page)
     CopyTextBetween("function setFolder(code){", "</script>", page, script);
     CopyTextBetween("if (code==\"0\"){", "}\r", script, block);
     while (true) {
-        std::string caption, value;
-        ExtractTextBetween("].text=\"", "\"", block, caption);
+        const std::string caption = NextPiece("].text=\"", "\"", block);
         if (caption.empty())
             break;
-        ExtractTextBetween(".value=\"", "\"", block, value);
+        const std::string value = NextPiece(".value=\"", "\"", block);
         auto* folder = Info->Folder.Items.Add();
         folder->NameInfo = caption;
         folder->Value = value;

@@ -205,9 +205,11 @@ void TGetRdXD91::StartRecReserveList()
 
 void TGetRdXD91::ReceiveRecReserveList(const std::string& page)
 {
+    // Only the drawing area counts: a page without it holds no reservation.
     std::string s = page;
     std::string area;
-    ExtractTextBetween("<DIV ID=\"DrawArea\">", "function\tDrawData(){", s, area);
+    if (s.find("<DIV ID=\"DrawArea\">") != std::string::npos)
+        ExtractTextBetween("<DIV ID=\"DrawArea\">", "function\tDrawData(){", s, area);
     ClearRecReserve();
     for (int i = 0;; ++i) {
         auto cell = [&area, i](int n) {

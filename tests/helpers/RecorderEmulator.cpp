@@ -782,7 +782,9 @@ struct TRecorderEmulator::Impl {
         p += Arrays("hdd_folder", o.Folder);
         p += "var folder_current = \"" + (e ? e->Folder : std::string()) + "\";\r\n";
         p += Arrays("genre", o.Genre);
-        p += "var genre_current = " + std::to_string(PositionOfValue(o.Genre, e ? e->Genre : std::string())) + ";\r\n";
+        // The current genre is given by its form value.
+        std::string genre = e && !e->Genre.empty() ? e->Genre : (o.Genre.empty() ? "0" : o.Genre.front().Value);
+        p += "var genre_current = " + genre + ";\r\n";
         p += LineArrays("bcmedia", o.BcMedia);
         p += LineArrays("uva_ch", o.Uva);
         p += LineArrays("bsa_ch", o.Bsa);

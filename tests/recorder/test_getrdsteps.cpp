@@ -347,6 +347,45 @@ private slots:
         QCOMPARE(rd.List.Items.Count(), ok ? 3 : 0);
     }
 
+    void pagesWithBareLineFeedsReadTheSame_data() { AddGenerations(); }
+    void pagesWithBareLineFeedsReadTheSame()
+    {
+        QFETCH(int, engine);
+        std::vector<std::vector<int>> counts;
+        for (bool lfOnly : {false, true}) {
+            auto emu = MakeEmulator(engine);
+            emu->SetLfOnly(lfOnly);
+            TRecorder rd(engine, emu->Port());
+            QCOMPARE(rd.Run([&] { rd.Rd.GetRdInfo(); }).finished, 1);
+            QCOMPARE(rd.Run([&] { rd.Rd.GetRecReserveList(); }).finished, 1);
+            counts.push_back({rd.List.Items.Count(), rd.Info.Genre.Items.Count(), rd.Info.Channel.Items.Count(),
+                              rd.Info.Rate.Items.Count(), rd.Info.Folder.Items.Count(),
+                              rd.Info.BCMedhia.Items.Count(), rd.Info.DvdChapter.Items.Count()});
+            QCOMPARE(rd.Entry(2).Title, std::string("映画"));
+        }
+        QCOMPARE(counts[1], counts[0]);
+        QCOMPARE(counts[0][0], 3);
+        QVERIFY(counts[0][2] > 0);
+    }
+
+    void pagesWithoutTheirMarkersGiveNothing_data() { AddGenerations(); }
+    void pagesWithoutTheirMarkersGiveNothing()
+    {
+        QFETCH(int, engine);
+        auto emu = MakeEmulator(engine);
+        emu->SetMissingMarkers(true);
+        TRecorder rd(engine, emu->Port());
+        rd.List.Items.Add(std::make_unique<TDataRdRecReserveItem>());
+        QCOMPARE(rd.Run([&] { rd.Rd.GetRdInfo(); }).finished, 1);
+        QCOMPARE(rd.List.Items.Count(), 0);
+        QCOMPARE(emu->Requests()[1].Target, std::string("/program/0/program.htm"));
+        for (const auto* items : {static_cast<const TDataRdRecReserveListItemsEx*>(&rd.Info.Genre.Items),
+                                  static_cast<const TDataRdRecReserveListItemsEx*>(&rd.Info.Channel.Items),
+                                  static_cast<const TDataRdRecReserveListItemsEx*>(&rd.Info.Rate.Items)})
+            for (int i = 0; i < items->Count(); ++i)
+                QCOMPARE(items->GetItem(i)->NameInfo, std::string());
+    }
+
     // Pages are dumped as CR LF lines under the recorder's name; the entry
     // form's page replaces the entry page's (they share a name), and the
     // writing steps dump nothing.

@@ -311,6 +311,7 @@ private slots:
         QTest::newRow("first checked") << QByteArray("<input name=enc_type value=\"1\" checked>R1 <input name=enc_type value=\"2\">R2") << 0;
         QTest::newRow("second checked") << QByteArray("<input name=enc_type value=\"1\">R1 <input name=enc_type value=\"2\" CHECKED>R2") << 1;
         QTest::newRow("none checked") << QByteArray("<input name=enc_type value=\"1\">R1 <input name=enc_type value=\"2\">R2") << 1;
+        QTest::newRow("text after the last") << QByteArray("<input name=enc_type value=\"1\">R1 <input name=enc_type value=\"2\">R2 <br>") << 1;
         QTest::newRow("others ignored") << QByteArray("<input name=enc_type value=\"1\">R1 <input name=enc_type value=\"7\" checked>X") << 0;
     }
     void theEncoderIsTheCheckedRadioButton()

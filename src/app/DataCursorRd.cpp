@@ -1,7 +1,0 @@
-#include "app/DataCursorRd.h"
-
-void TDataCursorRd::SetItem(TDataRdRecReserveItem* item)
-{
-    Item = item;
-    Changed();
-}

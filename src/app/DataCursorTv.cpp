@@ -1,7 +1,0 @@
-#include "app/DataCursorTv.h"
-
-void TDataCursorTv::SetItem(TDataTvScheduleItem* item)
-{
-    Item = item;
-    Changed();
-}
