@@ -48,13 +48,11 @@ public:
         key.SetSection("Data", apptest::CacheData(kProgrammes, TDateTimeCtrl(2004, 5, 3, 0, 0), kStations));
         key.SaveToFile(TDM::TvTempFileName());
         cache_ = apptest::ReadBytes(TDM::TvTempFileName());
-        platform::SetManualTime(true);
-        fetchtest::SetClock(2004, 5, 3, 0, 0);
+        apptest::HoldClock(2004, 5, 3, 0, 0);
     }
     ~TFolder()
     {
-        platform::SetManualTime(false);
-        platform::ClearNowForTest();
+        apptest::ReleaseClock();
         platform::SetProgramFolderForTest(std::string());
     }
     // Puts the cache file back as it was written here.

@@ -32,6 +32,17 @@ std::vector<const TDataRdRecReserveItems*> ReserveLists(const TDataRd& set)
     return lists;
 }
 
+// target := the date of `date` at the hour and minute of `time`; its second
+// and any fields of its own are left alone.
+void SetDateAndMinute(TDateTimeCtrl& target, const TDateTimeCtrl& date, const TDateTimeCtrl& time)
+{
+    target.Year = date.Year;
+    target.Month = date.Month;
+    target.Day = date.Day;
+    target.Hour = time.Hour;
+    target.Minute = time.Minute;
+}
+
 }  // namespace
 
 TDM::TDM()
@@ -215,11 +226,7 @@ bool TDM::SetRdRecReserve(TDataRdRecReserveItem& reserve, const TDataTvScheduleI
     }
 
     TDataRdRecReserveDateTimeEx& start = reserve.DateTime.DateTimeStart;
-    start.Year = programme.Start.Year;
-    start.Month = programme.Start.Month;
-    start.Day = programme.Start.Day;
-    start.Hour = programme.Start.Hour;
-    start.Minute = programme.Start.Minute;
+    SetDateAndMinute(start, programme.Start, programme.Start);
     // The weekday flags follow the new date (a one-time reservation flags
     // the weekday of its own date).
     start.SetMode(start.Mode);
@@ -227,11 +234,7 @@ bool TDM::SetRdRecReserve(TDataRdRecReserveItem& reserve, const TDataTvScheduleI
     // The stop keeps the start's date; a stop earlier in the day than the
     // start means the next day.
     TDataRdRecReserveDateTimeEx& stop = reserve.DateTime.DateTimeStop;
-    stop.Year = programme.Start.Year;
-    stop.Month = programme.Start.Month;
-    stop.Day = programme.Start.Day;
-    stop.Hour = programme.Stop.Hour;
-    stop.Minute = programme.Stop.Minute;
+    SetDateAndMinute(stop, programme.Start, programme.Stop);
 
     reserve.Genre = info ? info->Genre.Items.ValueOfGenre(programme.Genre) : 9;
     reserve.Comment = programme.Comment;

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "app/DataConfig.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/Timer.h"
 #include "recorder/DataConfigRd.h"
 #include "support/StringListEx.h"
 #include "support/StringListKey.h"
@@ -17,6 +19,19 @@
 #include "tv/FetchTestKit.h"
 
 namespace apptest {
+
+// Manual timers and the clock fixed at the given local time, for a test's
+// init; ReleaseClock for its cleanup.
+inline void HoldClock(int y, int mo, int d, int h, int mi)
+{
+    platform::SetManualTime(true);
+    fetchtest::SetClock(y, mo, d, h, mi, 0);
+}
+inline void ReleaseClock()
+{
+    platform::SetManualTime(false);
+    platform::ClearNowForTest();
+}
 
 inline std::string ReadBytes(const std::string& path)
 {

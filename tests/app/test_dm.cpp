@@ -99,16 +99,8 @@ class TestDM : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        platform::SetManualTime(true);
-        fetchtest::SetClock(2004, 5, 3, 12, 0, 0);
-    }
-    void cleanup()
-    {
-        platform::SetManualTime(false);
-        platform::ClearNowForTest();
-    }
+    void init() { HoldClock(2004, 5, 3, 12, 0); }
+    void cleanup() { ReleaseClock(); }
 
     void creationWiresTheModel()
     {

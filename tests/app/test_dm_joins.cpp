@@ -96,16 +96,8 @@ class TestDMJoins : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        platform::SetManualTime(true);
-        fetchtest::SetClock(2004, 5, 3, 12, 0, 0);
-    }
-    void cleanup()
-    {
-        platform::SetManualTime(false);
-        platform::ClearNowForTest();
-    }
+    void init() { HoldClock(2004, 5, 3, 12, 0); }
+    void cleanup() { ReleaseClock(); }
 
     // Title, times and the extension mark.
     void reservationFromProgramme_data()

@@ -250,15 +250,10 @@ class TestEndToEnd : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        platform::SetManualTime(true);
-        fetchtest::SetClock(2004, 12, 14, 13, 0);
-    }
+    void init() { HoldClock(2004, 12, 14, 13, 0); }
     void cleanup()
     {
-        platform::SetManualTime(false);
-        platform::ClearNowForTest();
+        ReleaseClock();
         DM = nullptr;
     }
 
