@@ -198,6 +198,23 @@ void TGetRdStanderd::DeleteRecReserve(int index)
     Begin(TRdOperation::Delete);
 }
 
+std::vector<std::uint8_t> TGetRdStanderd::WebOperationSteps(TRdOperation operation, std::uint8_t selectStep)
+{
+    switch (operation) {
+    case TRdOperation::List: return {rsFrameCheck, rsRecReserveList};
+    case TRdOperation::Add:
+        return {rsFrameCheck, rsRecReserveList, rsSelectNewEntry, selectStep, rsOpenEntryForm, rsAddRecReserve,
+                rsRecReserveList};
+    case TRdOperation::Detail:
+    case TRdOperation::Info: return {rsFrameCheck, rsRecReserveList, selectStep, rsRecReserveDetail};
+    case TRdOperation::Change: return {rsChangeRecReserve, rsRecReserveList};
+    case TRdOperation::Delete:
+        return {rsFrameCheck, rsRecReserveList, selectStep, rsRecReserveDetail, rsDeleteRecReserve,
+                rsRecReserveList};
+    }
+    return {};
+}
+
 void TGetRdStanderd::MakeMailCommand(const TDataRdRecReserveItem&, std::string&) {}
 
 // --- the step machine ---

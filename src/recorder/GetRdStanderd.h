@@ -137,6 +137,9 @@ protected:
     // The step list of an operation for this driver; empty: the driver does
     // not support it and the call does nothing.
     virtual std::vector<std::uint8_t> OperationSteps(TRdOperation operation) const = 0;
+    // The step lists of the web drivers, which differ only in the step that
+    // selects an entry on the recorder.
+    static std::vector<std::uint8_t> WebOperationSteps(TRdOperation operation, std::uint8_t selectStep);
 
     // Start operations build FormFields and send the request with HttpGet or
     // HttpPost; receive operations parse the page. The framework moves to

@@ -139,19 +139,7 @@ std::string Format(const char* format, int a, int b, int c = 0)
 
 std::vector<std::uint8_t> TGetRdX5::OperationSteps(TRdOperation operation) const
 {
-    switch (operation) {
-    case TRdOperation::List: return {rsFrameCheck, rsRecReserveList};
-    case TRdOperation::Add:
-        return {rsFrameCheck, rsRecReserveList, rsSelectNewEntry, rsSelectReserve, rsOpenEntryForm,
-                rsAddRecReserve, rsRecReserveList};
-    case TRdOperation::Detail:
-    case TRdOperation::Info: return {rsFrameCheck, rsRecReserveList, rsSelectReserve, rsRecReserveDetail};
-    case TRdOperation::Change: return {rsChangeRecReserve, rsRecReserveList};
-    case TRdOperation::Delete:
-        return {rsFrameCheck, rsRecReserveList, rsSelectReserve, rsRecReserveDetail, rsDeleteRecReserve,
-                rsRecReserveList};
-    }
-    return {};
+    return WebOperationSteps(operation, rsSelectReserve);
 }
 
 std::string TGetRdX5::PagePath(const std::string& page) const
@@ -195,13 +183,17 @@ void TGetRdX5::ReceiveRecReserveList(const std::string& page)
     }
 }
 
-void TGetRdX5::AddListRow(bool execution, const std::string& title, const std::string& channel,
-                          const std::string& dateText, const std::string& timeText, const std::string& mediaText,
-                          const std::string& rateText, const std::string& audioText, int encoder)
+void TGetRdX5::AddListRow(bool execution, const std::string& title, const std::string& channel, std::string& cells,
+                          int iconEncoder)
 {
+    const std::string dateText = RdNextCellText(cells);
+    const std::string timeText = RdNextCellText(cells);
+    const std::string mediaText = RdNextCellText(cells);
+    const std::string rateText = RdNextCellText(cells);
+    const std::string audioText = RdNextCellText(cells);
     auto item = std::make_unique<TDataRdRecReserveItem>();
     item->Execution = execution;
-    item->Title = title;
+    item->Title = RdRemoveBr(title);
     item->Channel = channel;
     RdSetListDates(*item, dateText);
     item->DateTime.DateTimeStart.Hour = RdNumberAt(timeText, 1, 2);
@@ -213,7 +205,9 @@ void TGetRdX5::AddListRow(bool execution, const std::string& title, const std::s
         item->RecRate = static_cast<TRdRateMode>(ModeOfName(Info->Rate.Items, rateText));
         item->RecAudio = static_cast<TRdAudioMode>(ModeOfName(Info->Audio.Items, audioText));
     }
-    item->Encoder = static_cast<TRdEncodeMode>(encoder);
+    // Without an encoder icon the fifth cell tells the encoder.
+    const int encoderNumber = iconEncoder >= 0 ? iconEncoder : RdTextToInt(audioText, -1);
+    item->Encoder = static_cast<TRdEncodeMode>(encoderNumber == 2 ? 1 : 0);
     AddToRecReserve(std::move(item));
 }
 
@@ -230,13 +224,7 @@ bool TGetRdX5::ParseListRow(const std::string& rowText)
     const std::string channel = RdNextCellText(r);
     if (channel == "---" || channel.empty())
         return false;
-    const std::string date = RdNextCellText(r);
-    const std::string time = RdNextCellText(r);
-    const std::string media = RdNextCellText(r);
-    const std::string rate = RdNextCellText(r);
-    const std::string audio = RdNextCellText(r);
-    AddListRow(check == "on", RdRemoveBr(title), channel, date, time, media, rate, audio,
-               RdTextToInt(icon, -1) == 2 ? 1 : 0);
+    AddListRow(check == "on", title, channel, r, std::max(0, RdTextToInt(icon, 0)));
     return true;
 }
 
@@ -253,13 +241,7 @@ bool TGetRdH1::ParseListRow(const std::string& rowText)
     CopyTextBetween(">", "<", cell, channel);
     if (channel == "---" || channel.empty())
         return false;
-    const std::string date = RdNextCellText(r);
-    const std::string time = RdNextCellText(r);
-    const std::string media = RdNextCellText(r);
-    const std::string rate = RdNextCellText(r);
-    const std::string audio = RdNextCellText(r);
-    AddListRow(check == "on", RdRemoveBr(title), channel, date, time, media, rate, audio,
-               RdTextToInt(audio, -1) == 2 ? 1 : 0);
+    AddListRow(check == "on", title, channel, r, -1);
     return true;
 }
 

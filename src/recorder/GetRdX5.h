@@ -41,10 +41,12 @@ protected:
     void StartDeleteRecReserve() override;
 
     std::string PagePath(const std::string& page) const;
-    // Fills and adds the reservation of one list row from its cell texts.
-    void AddListRow(bool execution, const std::string& title, const std::string& channel,
-                    const std::string& dateText, const std::string& timeText, const std::string& mediaText,
-                    const std::string& rateText, const std::string& audioText, int encoder);
+    // Adds the reservation of one list row: its flag, title and channel,
+    // then the date, time, medium, rate and audio cells cut off cells.
+    // iconEncoder is the row's encoder icon number (2: the second encoder);
+    // -1 for rows without one, whose fifth cell tells the encoder instead.
+    void AddListRow(bool execution, const std::string& title, const std::string& channel, std::string& cells,
+                    int iconEncoder);
 
 private:
     void PostEntryForm();

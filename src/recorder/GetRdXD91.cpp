@@ -166,19 +166,7 @@ int RdXd91PriorityOfText(const std::string& text)
 
 std::vector<std::uint8_t> TGetRdXD91::OperationSteps(TRdOperation operation) const
 {
-    switch (operation) {
-    case TRdOperation::List: return {rsFrameCheck, rsRecReserveList};
-    case TRdOperation::Add:
-        return {rsFrameCheck, rsRecReserveList, rsSelectNewEntry, rsSelectReserveById, rsOpenEntryForm,
-                rsAddRecReserve, rsRecReserveList};
-    case TRdOperation::Detail:
-    case TRdOperation::Info: return {rsFrameCheck, rsRecReserveList, rsSelectReserveById, rsRecReserveDetail};
-    case TRdOperation::Change: return {rsChangeRecReserve, rsRecReserveList};
-    case TRdOperation::Delete:
-        return {rsFrameCheck, rsRecReserveList, rsSelectReserveById, rsRecReserveDetail, rsDeleteRecReserve,
-                rsRecReserveList};
-    }
-    return {};
+    return WebOperationSteps(operation, rsSelectReserveById);
 }
 
 std::string TGetRdXD91::PagePath(const char* folder, const std::string& page) const

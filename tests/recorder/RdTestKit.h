@@ -101,6 +101,22 @@ struct TRecorder {
     }
 };
 
+// A driver whose page readers a test can feed with page texts of its own,
+// with its own option set and reservation list.
+template <class Driver>
+struct TProbe : Driver {
+    using Driver::ReceiveFrameCheck;
+    using Driver::ReceiveRecReserveDetail;
+    using Driver::ReceiveRecReserveList;
+    TDataRdRecReserveInfo OwnInfo;
+    TDataRdRecReserve OwnList;
+    TProbe()
+    {
+        this->Info = &OwnInfo;
+        this->RecReserve = &OwnList;
+    }
+};
+
 // Lets the loop run for ms (events that should not come get their chance).
 inline void Settle(int ms = 150)
 {

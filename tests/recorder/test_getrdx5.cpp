@@ -11,20 +11,6 @@ using namespace rdtest;
 
 namespace {
 
-// The page readers of the drivers, reachable for page texts made here.
-template <class Driver>
-struct TProbe : Driver {
-    using Driver::ReceiveFrameCheck;
-    using Driver::ReceiveRecReserveDetail;
-    using Driver::ReceiveRecReserveList;
-    TDataRdRecReserveInfo OwnInfo;
-    TDataRdRecReserve OwnList;
-    TProbe()
-    {
-        this->Info = &OwnInfo;
-        this->RecReserve = &OwnList;
-    }
-};
 using TX5Probe = TProbe<TGetRdX5>;
 using TH1Probe = TProbe<TGetRdH1>;
 
@@ -179,6 +165,35 @@ private slots:
         probe.ReceiveRecReserveList(page);
         QCOMPARE(probe.OwnList.Items.Count(), 100);
         QCOMPARE(probe.OwnList.Items.GetItem(99)->Title, std::string("T100"));
+    }
+
+    // An H1 row: title ending in capitals, the channel's first text piece,
+    // and the encoder in the fifth cell.
+    void anH1RowTakesItsOwnCells_data()
+    {
+        QTest::addColumn<QByteArray>("fifth");
+        QTest::addColumn<int>("encoder");
+        QTest::newRow("second encoder") << QByteArray("2") << 1;
+        QTest::newRow("first encoder") << QByteArray("1") << 0;
+        QTest::newRow("no number") << QByteArray("M1") << 0;
+    }
+    void anH1RowTakesItsOwnCells()
+    {
+        QFETCH(QByteArray, fifth);
+        QFETCH(int, encoder);
+        TH1Probe probe;
+        probe.ReceiveRecReserveList(Numbered(1, "<td><img src=\"/img/parts/check_off.gif\"></td><TD><A href=\"b_proginfo.htm?0\">"
+                                                "夜<br>の部</A></TD><TD class=\"text\">1NHK<br>総合</td><td>毎日</td>"
+                                                "<td>23:30-00:30</td><td>HDD</td><td>SP 4.4/4.6</td><td>" +
+                                                    fifth.toStdString() + "</td></tr>"));
+        QCOMPARE(probe.OwnList.Items.Count(), 1);
+        const TDataRdRecReserveItem& item = *probe.OwnList.Items.GetItem(0);
+        QVERIFY(!item.Execution);
+        QCOMPARE(item.Title, std::string("夜の部"));
+        QCOMPARE(item.Channel, std::string("1NHK"));
+        QCOMPARE(int(item.Encoder), encoder);
+        QCOMPARE(item.DateTime.DateTimeStop.Hour, 0);
+        QCOMPARE(item.DateTime.DateTimeStop.Minute, 30);
     }
 
     void theDateAndTimeCellsOfARow_data()

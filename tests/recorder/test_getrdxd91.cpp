@@ -10,18 +10,7 @@ using namespace rdtest;
 
 namespace {
 
-struct TProbe : TGetRdXD91 {
-    using TGetRdXD91::ReceiveFrameCheck;
-    using TGetRdXD91::ReceiveRecReserveDetail;
-    using TGetRdXD91::ReceiveRecReserveList;
-    TDataRdRecReserveInfo OwnInfo;
-    TDataRdRecReserve OwnList;
-    TProbe()
-    {
-        Info = &OwnInfo;
-        RecReserve = &OwnList;
-    }
-};
+using TXd91Probe = TProbe<TGetRdXD91>;
 
 std::string Row(int i, const std::string& id, const std::string& c4, const std::string& c17,
                 const std::string& title = "T")
@@ -58,7 +47,7 @@ private slots:
         const char* c17[] = {"0", "1", "2", "3", "4", "x", "2", "2", "2", "2", "2", "2"};
         for (int i = 0; i < 12; ++i)
             rows += Row(i, std::to_string(100 + i), c4[i], c17[i], i == 0 ? "A<BR>B" : "T" + std::to_string(i));
-        TProbe probe;
+        TXd91Probe probe;
         probe.ReceiveRecReserveList(ListPage(rows));
         QCOMPARE(probe.OwnList.Items.Count(), 12);
         const int encoders[] = {0, 1, 2, 4, 3, 2, 0, 0};
@@ -83,7 +72,7 @@ private slots:
 
     void aListWithoutItsAreaIsEmpty()
     {
-        TProbe probe;
+        TXd91Probe probe;
         probe.OwnList.Items.Add(std::make_unique<TDataRdRecReserveItem>());
         probe.ReceiveRecReserveList("<DIV ID=\"Other\">" + Row(0, "1", "1", "2") + "</DIV>");
         QCOMPARE(probe.OwnList.Items.Count(), 0);
@@ -100,7 +89,7 @@ private slots:
     {
         QFETCH(QByteArray, page);
         QFETCH(int, id);
-        TProbe probe;
+        TXd91Probe probe;
         probe.ReceiveFrameCheck(page.toStdString());
         QCOMPARE(probe.PageId, id);
     }
@@ -171,7 +160,7 @@ private slots:
 
     void currentValuesOutsideTheirListsChangeNothing()
     {
-        TProbe probe;
+        TXd91Probe probe;
         TDataRdRecReserveItem& item = *probe.RecReserveItem;
         item.RecPriority = 3;
         item.TitleLink = 1;
@@ -213,7 +202,7 @@ private slots:
     {
         QFETCH(QByteArray, number);
         QFETCH(QByteArray, channel);
-        TProbe probe;
+        TXd91Probe probe;
         probe.RecReserveItem->ChannelStr = "old";
         probe.ReceiveRecReserveDetail(
             "var bcmedia_text    = new Array(\"地上\",\"BS\");\r\n"
@@ -229,7 +218,7 @@ private slots:
 
     void arrayPiecesAreRecordValues()
     {
-        TProbe probe;
+        TXd91Probe probe;
         probe.ReceiveRecReserveDetail(
             "var genre_text    = new Array(\"A&cB\", \"アニメ\", \"x\");\r\n"
             "var genre_value   = new Array(\"1\",\"2\");\r\n"
