@@ -153,6 +153,32 @@ private slots:
         QCOMPARE(static_cast<int>(emu->Entries().size()), 4);
     }
 
+    // A post whose connection was refused never reached the recorder: it is
+    // sent again within the operation's retries.
+    void aRefusedPostIsRetried_data() { AddGenerations(); }
+    void aRefusedPostIsRetried()
+    {
+        QFETCH(int, engine);
+        auto emu = MakeEmulator(engine);
+        TRecorder rd(engine, emu->Port());
+        QCOMPARE(rd.Run([&] { rd.Rd.GetRdInfo(); }).finished, 1);
+        emu->OnRequest = [&](const testhelpers::TEmuRequest& r) {
+            if (r.Path.find("info.htm") != std::string::npos && r.Path.find("b_") == std::string::npos)
+                emu->SetRefusing(true);   // from the entry form on, connections are refused
+        };
+        TDataRdRecReserveItem item;
+        item.Title = "再送";
+        item.DateTime.DateTimeStart.SetMode(8);
+        const TOutcome outcome = rd.Run([&] { rd.Rd.AddRecReserve(item); });
+        QCOMPARE(outcome.failed, 1);
+        QCOMPARE(outcome.code, 10061);
+        QCOMPARE(rd.Driver().RetryCount, 2);
+        QCOMPARE(emu->CountRequests("entry.htm"), 0);
+        emu->OnRequest = nullptr;
+        emu->SetRefusing(false);
+        QCOMPARE(rd.Run([&] { rd.Rd.GetRecReserveList(); }).finished, 1);
+    }
+
     // The entry was copied from the list the caller saw; an entry appeared
     // before it on the recorder since. The delete still hits that entry.
     void aMovedEntryIsTheOneDeleted_data() { AddGenerations(); }
