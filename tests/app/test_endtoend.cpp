@@ -84,8 +84,6 @@ struct TWorld {
         QVERIFY(onTv.Listen() && sky.Listen() && sky110.Listen());
         QVERIFY(x5.Start() && xd91.Start());
         xd91.SetAuth(TEmuAuth::Digest, "user", "pass");
-        // Channel captions the XD91 list shows exactly as its entry page does.
-        xd91.Options().Uva = {{"1", "1NHK"}, {"4", "4日テレ"}};
         folder = std::make_unique<TProgramFolder>(SitesLine("OnTvJapan", onTv.Address()) +
                                                   SitesLine("SkyPerfecTV", sky.Address()) +
                                                   SitesLine("SkyPerfecTV110", sky110.Address()));

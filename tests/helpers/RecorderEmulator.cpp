@@ -837,12 +837,13 @@ struct TRecorderEmulator::Impl {
             preferred = &o.Bsd;
         else if (medium == "12")
             preferred = &o.Uvd;
+        // The XD91 list shows the caption exactly as its entry page does.
         if (preferred)
             if (const TEmuOption* c = FindValue(*preferred, value))
-                return RemoveBlanks(c->Caption);
+                return c->Caption;
         for (const auto* l : lists)
             if (const TEmuOption* c = FindValue(*l, value))
-                return RemoveBlanks(c->Caption);
+                return c->Caption;
         return value;
     }
 

@@ -301,7 +301,8 @@ private slots:
                              "&dtv_nid=0&net_link=0&sport_ext_submit=1&title_link_submit=1&end_form=0"));
         QCOMPARE(rd.List.Items.Count(), 2);
         QCOMPARE(rd.Entry(1).Title, std::string("朝のニュース"));
-        QCOMPARE(rd.Entry(1).Channel, std::string("4日テレ"));
+        // The list shows the channel caption of the entry page, blank included.
+        QCOMPARE(rd.Entry(1).Channel, std::string("4 日テレ"));
         QCOMPARE(rd.Entry(1).Encoder, TRdEncodeMode(1));
         QCOMPARE(rd.Entry(1).RecPriority, TRdRecPriority(1));
         QVERIFY(rd.Entry(1).ReserveId > 0);
