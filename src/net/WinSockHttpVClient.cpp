@@ -118,6 +118,7 @@ bool TWinSockHttpVClient::Post()
 void TWinSockHttpVClient::StartRequest()
 {
     received_ = false;
+    requestSent_ = false;
     challenged_ = false;
     sized_ = false;
     response_.clear();
@@ -132,10 +133,12 @@ void TWinSockHttpVClient::StartRequest()
 
 void TWinSockHttpVClient::SendRequest()
 {
-    if (connected_)
+    if (connected_) {
+        requestSent_ = true;
         socket_->Send(RequestText());
-    else
+    } else {
         socket_->Connect();
+    }
 }
 
 std::string TWinSockHttpVClient::RequestText() const
@@ -173,6 +176,7 @@ std::string TWinSockHttpVClient::DigestAuthorization()
 void TWinSockHttpVClient::SocketConnect()
 {
     connected_ = true;
+    requestSent_ = true;
     socket_->Send(RequestText());
 }
 

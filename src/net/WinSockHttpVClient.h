@@ -60,6 +60,11 @@ public:
     TWinSockHttpVErrorEvent OnError;
     TWinSockHttpVNotifyEvent OnDisconnect;
 
+    // True once the current request's bytes were handed to a connected
+    // socket: from then on the peer may have acted on the request, so a
+    // caller must not send it again blindly.
+    bool RequestSent() const { return requestSent_; }
+
     // Authentication state kept between requests.
     int AuthType() const { return authType_; }
     int NonceCount() const { return nonceCount_; }
@@ -91,6 +96,7 @@ private:
     bool connected_ = false;
     bool active_ = false;        // a request is under way
     bool received_ = false;
+    bool requestSent_ = false;
     bool challenged_ = false;
     bool sized_ = false;         // room for the answer has been reserved (or never will be)
     int authType_ = kHttpAuthNone;

@@ -4,7 +4,6 @@
 #include "platform/Barrier.h"
 #include "platform/Cp932.h"
 #include "platform/Files.h"
-#include "platform/SockErrors.h"
 #include "support/FileLocations.h"
 #include "support/StringListKey.h"
 
@@ -13,31 +12,6 @@ namespace {
 bool IsWriteStep(int step)
 {
     return step == rsAddRecReserve || step == rsChangeRecReserve || step == rsDeleteRecReserve;
-}
-
-// Failures that come before a connection to the recorder exists: the
-// request cannot have reached it. Every other failure (a reset, a close
-// without an answer, a time-out) may come after the recorder took it.
-bool FailedBeforeConnecting(int code)
-{
-    switch (code) {
-    case platform::kWsaHostNotFound:
-    case platform::kWsaTryAgain:
-    case platform::kWsaNoRecovery:
-    case platform::kWsaNoData:
-    case platform::kWsaEConnRefused:
-    case platform::kWsaENetUnreach:
-    case platform::kWsaEHostUnreach:
-    case platform::kWsaENetDown:
-    case platform::kWsaEHostDown:
-    case platform::kWsaEAddrNotAvail:
-    case platform::kWsaEAfNoSupport:
-    case platform::kWsaEMFile:
-    case platform::kWsaENoBufs:
-        return true;
-    default:
-        return false;
-    }
 }
 
 bool SameDateTime(const TDataRdRecReserveDateTimeEx& a, const TDataRdRecReserveDateTimeEx& b)
@@ -411,7 +385,9 @@ void TGetRdStanderd::HttpClientError(int code)
 void TGetRdStanderd::RequestFailed(int code)
 {
     const int step = Steps.GetItem(StepIndex);
-    const bool mayHaveWritten = IsWriteStep(step) && !FailedBeforeConnecting(code);
+    // Once a writing request reached the socket the recorder may have carried
+    // it out even though no answer came: it is never sent a second time.
+    const bool mayHaveWritten = IsWriteStep(step) && HttpClient && HttpClient->RequestSent();
     if (!mayHaveWritten && RetryCount < 2) {
         ++RetryCount;
         StartCurrentStep();

@@ -234,18 +234,20 @@ void TestHttp::failedRequestEndsWithOneError_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("code");
-    QTest::newRow("close without data") << 0 << TWinSockHttpVClient::kErrorNoAnswer;
-    QTest::newRow("reset after data") << 1 << platform::kWsaEConnReset;
-    QTest::newRow("refused") << 2 << platform::kWsaEConnRefused;
-    QTest::newRow("unknown scheme") << 3 << TWinSockHttpVClient::kErrorAuthScheme;
-    QTest::newRow("second challenge") << 4 << TWinSockHttpVClient::kErrorAuthRejected;
-    QTest::newRow("port out of range") << 5 << 10049;
+    QTest::addColumn<bool>("sent");   // the request reached a connected socket
+    QTest::newRow("close without data") << 0 << TWinSockHttpVClient::kErrorNoAnswer << true;
+    QTest::newRow("reset after data") << 1 << platform::kWsaEConnReset << true;
+    QTest::newRow("refused") << 2 << platform::kWsaEConnRefused << false;
+    QTest::newRow("unknown scheme") << 3 << TWinSockHttpVClient::kErrorAuthScheme << true;
+    QTest::newRow("second challenge") << 4 << TWinSockHttpVClient::kErrorAuthRejected << true;
+    QTest::newRow("port out of range") << 5 << 10049 << false;
 }
 
 void TestHttp::failedRequestEndsWithOneError()
 {
     QFETCH(int, kind);
     QFETCH(int, code);
+    QFETCH(bool, sent);
     TScriptedServer server;
     quint16 port = server.Port();
     switch (kind) {
@@ -265,6 +267,7 @@ void TestHttp::failedRequestEndsWithOneError()
     QCOMPARE(p.errors, 1);
     QCOMPARE(p.receives, 0);
     QCOMPARE(p.lastError, code);
+    QCOMPARE(p.client.RequestSent(), sent);
     if (kind == 4)
         QCOMPARE(server.ConnectionCount(), 2);   // answered once, then given up
 }
