@@ -78,6 +78,8 @@ void TGetRdStanderd::Abandon()
     running_ = false;
     verifyTarget_ = false;
     target_.reset();
+    runFinish_ = nullptr;
+    runError_ = nullptr;
     ++serial_;
 }
 
@@ -89,6 +91,10 @@ void TGetRdStanderd::Begin(TRdOperation operation)
     StepIndex = 0;
     RetryCount = 0;
     running_ = true;
+    runFinish_ = std::move(OnFinish);
+    runError_ = std::move(OnError);
+    OnFinish = nullptr;
+    OnError = nullptr;
     StartCurrentStep();
 }
 
@@ -243,9 +249,9 @@ void TGetRdStanderd::Finish()
     running_ = false;
     verifyTarget_ = false;
     target_.reset();
-    TGetRdFinishEvent handler = std::move(OnFinish);
-    OnFinish = nullptr;
-    OnError = nullptr;
+    TGetRdFinishEvent handler = std::move(runFinish_);
+    runFinish_ = nullptr;
+    runError_ = nullptr;
     if (handler)
         handler(this);
 }
@@ -255,9 +261,9 @@ void TGetRdStanderd::FailOperation(int code)
     running_ = false;
     verifyTarget_ = false;
     target_.reset();
-    TGetRdErrorEvent handler = std::move(OnError);
-    OnError = nullptr;
-    OnFinish = nullptr;
+    TGetRdErrorEvent handler = std::move(runError_);
+    runError_ = nullptr;
+    runFinish_ = nullptr;
     if (handler)
         handler(this, code);
 }

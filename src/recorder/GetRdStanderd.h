@@ -21,9 +21,12 @@
 //    before the list is read again; after the re-read it works on the entry
 //    that still matches that copy (the one at Index, or the single matching
 //    one elsewhere) and fails when there is none or more than one.
-//  - OnFinish and OnError are one-shot: both are taken and cleared before
-//    either is called, when the operation finishes or fails, so a handler
-//    may start the next operation with handlers of its own.
+//  - OnFinish and OnError are one-shot and belong to the operation started
+//    next: starting it takes both (and clears them for the one after), so an
+//    abandoned operation's handlers are dropped with it and never called for
+//    another. Both are cleared before either is called, when the operation
+//    finishes or fails, so a handler may start the next operation with
+//    handlers of its own.
 //  - Every answer, replayed pages included, arrives from the event loop,
 //    never inside the call that started the operation; nothing arrives
 //    after the driver is destroyed.
@@ -99,7 +102,7 @@ public:
     // The recorder's settings (a copy) and model definition (a copy).
     TDataConfigRdItem Config;
     TDataDefineRdItem Define;
-    // One-shot events of the running operation.
+    // One-shot events for the operation started next.
     TGetRdFinishEvent OnFinish;
     TGetRdErrorEvent OnError;
 
@@ -202,6 +205,9 @@ private:
     platform::TMessageTarget posts_;
     bool running_ = false;
     bool pending_ = false;
+    // The handlers the running operation took when it started.
+    TGetRdFinishEvent runFinish_;
+    TGetRdErrorEvent runError_;
     std::uint64_t operation_ = 0;     // number of the running operation
     std::uint64_t serial_ = 0;        // number of the pending request
     // The list-level copy of the entry an operation on an index works on,

@@ -311,6 +311,24 @@ private slots:
         QVERIFY(rd.Info.Genre.Items.Count() > 0);
     }
 
+    // An abandoned operation's handler goes with it: it is not called when
+    // an operation started without a handler of its own finishes.
+    void anAbandonedHandlerIsNotCalledForTheNextOperation()
+    {
+        auto emu = MakeEmulator(kEngineX5);
+        emu->AddFault(TEmuFault::Slow, ListPath(*emu), 1, 400);
+        TRecorder rd(kEngineX5, emu->Port());
+        int finishedA = 0;
+        rd.Rd.SetOnFinish([&](TGetRdStanderd*) { ++finishedA; });
+        rd.Rd.GetRecReserveList();
+        QVERIFY(platform::ProcessEventsUntil([&] { return emu->CountRequests(ListPath(*emu)) == 1; }, 5000));
+        rd.Rd.GetRdInfo();
+        QVERIFY(platform::ProcessEventsUntil([&] { return !rd.Rd.Driver()->Running(); }, 5000));
+        Settle(700);
+        QCOMPARE(finishedA, 0);
+        QVERIFY(rd.Info.Genre.Items.Count() > 0);   // the second operation did finish
+    }
+
     void destroyingADriverWithARequestInFlightGivesNoCallback()
     {
         auto emu = MakeEmulator(kEngineX5);
