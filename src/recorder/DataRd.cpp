@@ -44,9 +44,12 @@ TDataRdItem* TDataRdItems::Add()
 
 void TDataRdItems::Clear()
 {
-    for (auto& item : items_)
+    // The entries leave the set before they are freed: a receiver of the
+    // removal events that walks the set meets none of them half-freed.
+    std::vector<std::unique_ptr<TDataRdItem>> leaving;
+    leaving.swap(items_);
+    for (auto& item : leaving)
         item.reset();
-    items_.clear();
 }
 
 // --- TDataRd ---

@@ -44,7 +44,7 @@ public:
     // A new entry (its reservation list first, then its facade) with its
     // list's events wired to the owner's senders.
     TDataRdItem* Add();
-    // Frees every entry in order, then empties the list.
+    // Empties the list, then frees the entries in order.
     void Clear();
     int Count() const { return static_cast<int>(items_.size()); }
     // index must be in 0..Count()-1.

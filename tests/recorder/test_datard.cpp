@@ -137,6 +137,39 @@ private slots:
         QCOMPARE(set.Items.GetItem(1)->RecReserve->Items.Count(), 0);
     }
 
+    // A receiver of the removal events may walk the set (the reservation
+    // look-ups do): while the old entries go, the set shows none of them
+    // rather than half-freed ones.
+    void theSetCanBeWalkedWhileItsListsGo()
+    {
+        TProgramFolder folder;
+        TSetup s;
+        s.AddRecorder("A", "RD-X5");
+        s.AddRecorder("B", "RD-X5");
+        TDataRd set;
+        set.SetConfig(s.Config, s.Defines);
+        AddReservation(set, 0, "1");
+        AddReservation(set, 1, "2");
+        SetRdReserveListsProvider([&set] {
+            std::vector<const TDataRdRecReserveItems*> lists;
+            for (int i = 0; i < set.Items.Count(); ++i)
+                lists.push_back(&set.Items.GetItem(i)->RecReserve->Items);
+            return lists;
+        });
+        std::vector<int> found;
+        TMultiEventReceive deleted;
+        deleted.OnUpdate = [&found](TMultiEventReceive*, void* arg) {
+            auto* items = static_cast<TDataRdRecReserveItemsEx*>(arg);
+            for (int i = 0; i < items->Count(); ++i)
+                found.push_back(IndexOfRdByReserve(items->GetItem(i)));
+        };
+        deleted.SetSend(&set.EventDeleted);
+        set.SetConfig(s.Config, s.Defines, TDataRd::TBuild::AfterSettings);
+        SetRdReserveListsProvider(nullptr);
+        QCOMPARE(found, (std::vector<int>{-1, -1}));
+        QCOMPARE(set.Items.Count(), 2);
+    }
+
     void destroyingTheSetStillAnnouncesItsLists()
     {
         TProgramFolder folder;
