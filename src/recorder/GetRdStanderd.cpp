@@ -7,6 +7,8 @@
 #include "support/FileLocations.h"
 #include "support/StringListKey.h"
 
+#include <exception>
+
 namespace {
 
 bool IsWriteStep(int step)
@@ -95,7 +97,9 @@ void TGetRdStanderd::Begin(TRdOperation operation)
     runError_ = std::move(OnError);
     OnFinish = nullptr;
     OnError = nullptr;
+    starting_ = true;
     StartCurrentStep();
+    starting_ = false;
 }
 
 void TGetRdStanderd::GetRecReserveList()
@@ -229,6 +233,16 @@ void TGetRdStanderd::StartCurrentStep()
     } catch (...) {
         // A step that cannot be built (a date that is no date) ends the
         // operation; the error is reported by the barrier of the event.
+        // The first step runs inside the call that starts the operation:
+        // there the failure and the error go to the loop instead.
+        if (starting_) {
+            posts_.Post([this, operation, error = std::current_exception()] {
+                if (operation == operation_ && running_)
+                    FailOperation(kRdErrorStepFailed);
+                std::rethrow_exception(error);
+            });
+            return;
+        }
         if (operation == operation_ && running_)
             FailOperation(kRdErrorStepFailed);
         throw;

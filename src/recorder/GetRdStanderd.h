@@ -205,6 +205,7 @@ private:
     platform::TMessageTarget posts_;
     bool running_ = false;
     bool pending_ = false;
+    bool starting_ = false;           // inside the call that starts an operation
     // The handlers the running operation took when it started.
     TGetRdFinishEvent runFinish_;
     TGetRdErrorEvent runError_;

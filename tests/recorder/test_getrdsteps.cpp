@@ -518,6 +518,39 @@ private slots:
         QVERIFY(!rd.Driver().OnFinish);
     }
 
+    // A change whose first step cannot be built (a one-time date that is no
+    // date) still fails from the loop: nothing is called or thrown inside
+    // the call that started it, and nothing is sent.
+    void aFirstStepThatCannotBeBuiltFailsFromTheLoop_data() { AddGenerations(); }
+    void aFirstStepThatCannotBeBuiltFailsFromTheLoop()
+    {
+        QFETCH(int, engine);
+        auto emu = MakeEmulator(engine);
+        std::vector<std::string> reports;
+        platform::SetExceptionReporter([&](const std::string& m) { reports.push_back(m); });
+        TRecorder rd(engine, emu->Port());
+        TDataRdRecReserveItem item;
+        item.Title = "日付なし";
+        TOutcome outcome;
+        rd.Arm(outcome);
+        bool threw = false;
+        try {
+            rd.Rd.ChangeRecReserve(0, item);
+        } catch (...) {
+            threw = true;
+        }
+        QVERIFY(!threw);
+        QCOMPARE(outcome.failed, 0);
+        QVERIFY(platform::ProcessEventsUntil([&] { return outcome.Ended(); }, 2000));
+        Settle();
+        QCOMPARE(outcome.failed, 1);
+        QCOMPARE(outcome.code, kRdErrorStepFailed);
+        QCOMPARE(outcome.finished, 0);
+        QCOMPARE(static_cast<int>(reports.size()), 1);
+        QVERIFY(!rd.Driver().Running());
+        QCOMPARE(static_cast<int>(emu->Requests().size()), 0);
+    }
+
     // A recorder name with path parts still dumps inside the program's debug
     // folder and replays from inside the replay folder.
     void aRecorderNameCannotLeaveItsFolder()
