@@ -342,6 +342,12 @@ public:
         ItemsEx.Clear();
         return TDataRdRecReserveOptionList::LoadFromStrings(lines);
     }
+    // Empties the channel list (and with it ItemsEx).
+    void ClearItems()
+    {
+        ItemsEx.Clear();
+        Items.Clear();
+    }
 
     // Refills ItemsEx with every channel of that kind, in list order, and
     // gives it; the channels stay owned by Items.

@@ -300,7 +300,7 @@ void TGetRdX5::ReadSelectLists(const std::string& page)
             item.Genre = RdTextToInt(o->Value, 0);
     }
 
-    info.Channel.Items.Clear();
+    info.Channel.ClearItems();
     for (const std::string& option : OptionTexts(page, "name=channel>", "</select>", "<option", "option>")) {
         auto* o = info.Channel.Items.Add();
         const std::string value = QuotedValue(option);

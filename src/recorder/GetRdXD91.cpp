@@ -326,7 +326,7 @@ void TGetRdXD91::ReadMediaAndChannels(const std::string& page)
     TDataRdRecReserveInfo& info = *Info;
     TDataRdRecReserveItem& item = *RecReserveItem;
     info.BCMedhia.Items.Clear();
-    info.Channel.Items.Clear();
+    info.Channel.ClearItems();
 
     std::string texts, values;
     CopyTextBetween(TextMarker("bcmedia", 4), ");", page, texts);

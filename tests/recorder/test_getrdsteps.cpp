@@ -329,6 +329,23 @@ private slots:
         QVERIFY(rd.Info.Genre.Items.Count() > 0);   // the second operation did finish
     }
 
+    // A channel view taken from the option set never outlives the channels
+    // a later entry-page read replaces.
+    void reReadChannelsLeaveNoStaleView_data() { AddGenerations(); }
+    void reReadChannelsLeaveNoStaleView()
+    {
+        QFETCH(int, engine);
+        auto emu = MakeEmulator(engine);
+        TRecorder rd(engine, emu->Port());
+        QCOMPARE(rd.Run([&] { rd.Rd.GetRdInfo(); }).finished, 1);
+        int channels = 0;
+        for (int kind = 0; kind < 8 && channels == 0; ++kind)
+            channels = rd.Info.Channel.ItemsOfMode(kind).Count();
+        QVERIFY(channels > 0);
+        QCOMPARE(rd.Run([&] { rd.Rd.GetRdInfo(); }).finished, 1);
+        QCOMPARE(rd.Info.Channel.ItemsEx.Count(), 0);
+    }
+
     void destroyingADriverWithARequestInFlightGivesNoCallback()
     {
         auto emu = MakeEmulator(kEngineX5);
