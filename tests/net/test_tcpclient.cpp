@@ -250,7 +250,7 @@ void TestTcpClient::everyChunkThenOneClose()
     for (int i = 0; i < 40000; ++i)
         big += static_cast<char>('a' + i % 26);
     TScriptedServer server;
-    server.AddScript(TScript().Send("tiny ", 1).Send(big).Close());
+    server.AddScript(TScript().Send("tiny ", 1, 5).Send(big).Close());   // a pause lets each byte be read alone
     TProbe p("127.0.0.1", server.Port());
     p.client.Connect();
     QVERIFY(ProcessEventsUntil([&] { return p.closes > 0; }, 5000));
