@@ -1,5 +1,7 @@
 #include "tv/GetTvAnalog.h"
 
+#include "platform/Barrier.h"
+
 #include "support/TextCut.h"
 #include "tv/DataConfigTvGenre.h"
 #include "tv/DataTvSchedule.h"
@@ -216,11 +218,12 @@ void TGetTvAnalog::ParseStep()
 
 void TGetTvAnalog::PageDone()
 {
+    Busy = false;
     if (!Stopping) {
-        DoPageRead();
+        // A handler that throws must not stop the run on this page.
+        platform::RunGuarded([this] { DoPageRead(); });
         NextPage();
     }
-    Busy = false;
 }
 
 bool TGetTvAnalog::NextPage()

@@ -1,5 +1,7 @@
 #include "tv/GetTvCs.h"
 
+#include "platform/Barrier.h"
+
 #include "support/SjisUtil.h"
 #include "support/TextCut.h"
 #include "tv/DataTvChannel.h"
@@ -187,7 +189,8 @@ void TGetTvCs::ClientError(int)
 void TGetTvCs::PageDone()
 {
     if (!Stopping) {
-        DoPageRead();
+        // A handler that throws must not make the page be fetched again.
+        platform::RunGuarded([this] { DoPageRead(); });
         NextPage();
     }
 }

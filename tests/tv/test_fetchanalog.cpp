@@ -1,7 +1,11 @@
 // The OnTV Japan grid fetcher against a loopback stand-in of the site: the
 // page list, the request, the cell parser with its rollover rules, the
 // extension mark, and failing, silent and slow pages.
+#include "platform/Barrier.h"
+
 #include <QtTest>
+
+#include <stdexcept>
 
 #include <map>
 #include <memory>
@@ -413,6 +417,28 @@ private slots:
         QVERIFY(!rig.Find("Broken"));
         QCOMPARE(rig.errors, 1);
         QCOMPARE(rig.site.Requests().size(), std::size_t(6 + 2));
+    }
+
+    // A page-read handler that throws is reported; the fetcher is not left
+    // busy and goes on to the next page.
+    void aThrowingPageReadHandlerDoesNotStopTheRun()
+    {
+        TRig rig;
+        AddTvGuideStation(rig.model.Channel, "A", 1024);
+        TGetTvAnalog& f = rig.Create();
+        int reports = 0;
+        platform::SetExceptionReporter([&](const std::string&) { ++reports; });
+        f.OnPageRead = [&](TGetTvStanderd*) {
+            ++rig.pagesRead;
+            throw std::runtime_error("handler");
+        };
+        f.PrepareRun();
+        QVERIFY(rig.RunAll());
+        platform::SetExceptionReporter(nullptr);
+        QCOMPARE(rig.pagesRead, f.Pages.Count());
+        QCOMPARE(reports, f.Pages.Count());
+        for (int i = 0; i < f.Pages.Count(); ++i)
+            QVERIFY(f.Pages.GetItem(i)->Readed);
     }
 
     void refusedClosedOrSilentServerNeverLeavesTheFetcherBusy_data()

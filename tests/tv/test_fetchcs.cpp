@@ -2,7 +2,11 @@
 // stand-ins of the sites: the page list, the GET and POST requests, the
 // sheet parsers with their midnight rules, station look-up and failing
 // sheets.
+#include "platform/Barrier.h"
+
 #include <QtTest>
+
+#include <stdexcept>
 
 #include <memory>
 #include <vector>
@@ -352,6 +356,30 @@ private slots:
         QVERIFY(rig.Find("B today"));
         QVERIFY(rig.Find("A tomorrow"));
         QCOMPARE(rig.site.Requests().size(), std::size_t(3 + 3));
+    }
+
+    // A page-read handler that throws is reported and the sheet is not
+    // fetched again: the run goes on to the next sheet.
+    void aThrowingPageReadHandlerDoesNotRepeatTheSheet()
+    {
+        SetClock(2004, 12, 14, 14, 5, 30);
+        TRig rig(false);
+        AddCsStation(rig.model.Channel, "A", 101, 1);
+        rig.model.ReadDayValue = 2;
+        TGetTvCs& f = rig.Create();
+        int reports = 0;
+        platform::SetExceptionReporter([&](const std::string&) { ++reports; });
+        f.OnPageRead = [&](TGetTvStanderd*) {
+            ++rig.pagesRead;
+            throw std::runtime_error("handler");
+        };
+        f.PrepareRun();
+        QVERIFY(f.Pages.Count() > 1);
+        QVERIFY(rig.RunAll());
+        platform::SetExceptionReporter(nullptr);
+        QCOMPARE(rig.pagesRead, f.Pages.Count());
+        QCOMPARE(reports, f.Pages.Count());
+        QCOMPARE(int(rig.site.Requests().size()), f.Pages.Count());
     }
 
     void aSilentSiteEndsInAFailureNotABusyFetcher()
