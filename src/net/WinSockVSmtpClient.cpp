@@ -275,7 +275,11 @@ void TWinSockVSmtpClient::SendCommand(const std::string& command)
 
 void TWinSockVSmtpClient::Fail()
 {
-    failedState_ = state_;
+    // Once the server accepted the message the mail is on its way: a QUIT
+    // that is refused, breaks or times out does not undo that, and calling
+    // it a failure would make the user send the mail again.
+    if (!accepted_)
+        failedState_ = state_;
     state_ = kSmtpEnd;
 }
 

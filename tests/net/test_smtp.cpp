@@ -124,6 +124,7 @@ private slots:
     void cramMd5AnswerMatchesRfc2195();
     void failuresEndWithTheirState_data();
     void failuresEndWithTheirState();
+    void closeAfterAcceptanceIsComplete_data();
     void closeAfterAcceptanceIsComplete();
     void lateReplyIsWaitedForNotResent();
     void silentServerEndsAfterThreeTicks_data();
@@ -442,7 +443,6 @@ void TestSmtp::failuresEndWithTheirState_data()
     QTest::newRow("recipient refused") << 6 << int(kSmtpRcpt);
     QTest::newRow("data refused") << 8 << int(kSmtpData);
     QTest::newRow("message refused") << 10 << int(kSmtpMessage);
-    QTest::newRow("quit refused") << 12 << int(kSmtpQuit);
     QTest::newRow("close before the message was accepted") << 29 << int(kSmtpMessage);
     QTest::newRow("reset in the middle") << 24 << int(kSmtpMail);
     QTest::newRow("refused port") << 100 << int(kSmtpGreeting);
@@ -494,22 +494,46 @@ void TestSmtp::failuresEndWithTheirState()
         QVERIFY(!sent.contains("DATA"));
     if (stage == 103)
         QVERIFY(sent.filter("RCPT").isEmpty());
-    if (state != kSmtpQuit)
-        QVERIFY(!sent.contains("QUIT"));   // a failure closes without QUIT
+    QVERIFY(!sent.contains("QUIT"));   // a failure closes without QUIT
 }
 
+void TestSmtp::closeAfterAcceptanceIsComplete_data()
+{
+    QTest::addColumn<int>("ending");
+    QTest::newRow("close instead of the QUIT reply") << 0;
+    QTest::newRow("QUIT refused") << 1;
+    QTest::newRow("QUIT never answered") << 2;
+    QTest::newRow("reset after QUIT") << 3;
+}
+
+// Once the message was accepted, however the QUIT exchange ends, the mail
+// was sent.
 void TestSmtp::closeAfterAcceptanceIsComplete()
 {
+    QFETCH(int, ending);
+    if (ending == 2)
+        platform::SetManualTime(true);
     TScriptedServer server;
     TScript s = Dialogue();
     s.steps.resize(11);   // up to the 250 for the message
-    s.Close();
+    switch (ending) {
+    case 0: s.Close(); break;
+    case 1: s.Expect("QUIT\r\n").Send("554 no\r\n").Close(); break;
+    case 2: s.Expect("QUIT\r\n"); break;
+    case 3: s.Expect("QUIT\r\n").Reset(); break;
+    }
     server.AddScript(s);
     TProbe p(server.Port());
     p.client.Send();
+    if (ending == 2) {
+        QVERIFY(ProcessEventsUntil([&] { return server.Received(0).find("QUIT") != std::string::npos; }, 5000));
+        for (int i = 0; i < 10 && p.Ends() == 0; ++i)
+            platform::AdvanceManualTime(3000);
+    }
     QVERIFY(p.WaitEnd());
     QCOMPARE(p.completes, 1);
     QCOMPARE(p.errors, 0);
+    QCOMPARE(int(p.client.FailedState()), 0);
 }
 
 void TestSmtp::lateReplyIsWaitedForNotResent()
