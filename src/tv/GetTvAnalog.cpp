@@ -1,7 +1,5 @@
 #include "tv/GetTvAnalog.h"
 
-#include "platform/Barrier.h"
-
 #include "support/TextCut.h"
 #include "tv/DataConfigTvGenre.h"
 #include "tv/DataTvSchedule.h"
@@ -220,8 +218,7 @@ void TGetTvAnalog::PageDone()
 {
     Busy = false;
     if (!Stopping) {
-        // A handler that throws must not stop the run on this page.
-        platform::RunGuarded([this] { DoPageRead(); });
+        DoPageRead();
         NextPage();
     }
 }

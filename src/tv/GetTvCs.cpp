@@ -1,7 +1,5 @@
 #include "tv/GetTvCs.h"
 
-#include "platform/Barrier.h"
-
 #include "support/SjisUtil.h"
 #include "support/TextCut.h"
 #include "tv/DataTvChannel.h"
@@ -189,8 +187,7 @@ void TGetTvCs::ClientError(int)
 void TGetTvCs::PageDone()
 {
     if (!Stopping) {
-        // A handler that throws must not make the page be fetched again.
-        platform::RunGuarded([this] { DoPageRead(); });
+        DoPageRead();
         NextPage();
     }
 }

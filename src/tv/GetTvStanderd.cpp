@@ -1,5 +1,7 @@
 #include "tv/GetTvStanderd.h"
 
+#include "platform/Barrier.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -55,8 +57,10 @@ void TGetTvStanderd::DoError()
 
 void TGetTvStanderd::DoPageRead()
 {
+    // A handler that throws is reported; the fetcher still moves on to its
+    // next page instead of stalling on this one.
     if (OnPageRead)
-        OnPageRead(this);
+        platform::RunGuarded([this] { OnPageRead(this); });
 }
 
 void TGetTvStanderd::DoMessage(const std::string& text)
