@@ -1,0 +1,176 @@
+#include "ui/FrameConfigTvCh.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include "platform/Barrier.h"
+#include "platform/Cp932.h"
+#include "ui/ConfigTvChEdit.h"
+#include "ui/FrameConfigTvChBsD.h"
+#include "ui/FrameConfigTvChCATV.h"
+#include "ui/FrameConfigTvChCs.h"
+#include "ui/FrameConfigTvChUv.h"
+
+using platform::ToQString;
+
+namespace {
+
+// A sheet holding one page that fills it.
+QWidget* MakeSheet(QWidget* page)
+{
+    auto* sheet = new QWidget;
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    return sheet;
+}
+
+}  // namespace
+
+TFrameConfigTvCh::TFrameConfigTvCh(QWidget* parent) : QWidget(parent)
+{
+    Label1 = new QLabel(ToQString("受信放送形態"), this);
+    ChkLBoxMode = new QListWidget(this);
+    ChkLBoxMode->setFixedWidth(160);
+    for (int i = 0; i < kConfigTvChKinds; ++i) {
+        auto* item = new QListWidgetItem(ToQString(ConfigTvChKind(i).Caption), ChkLBoxMode);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+
+    UvPage = std::make_unique<TFrameConfigTvChUv>();
+    Cs110Page = std::make_unique<TFrameConfigTvChCs>(TFrameConfigTvChCs::kCs110);
+    CsPage = std::make_unique<TFrameConfigTvChCs>(TFrameConfigTvChCs::kCs);
+    BsDPage = std::make_unique<TFrameConfigTvChBsD>();
+    CatvPage = std::make_unique<TFrameConfigTvChCATV>();
+
+    PCtrlTabs = new QTabBar(this);
+    PCtrlTabs->setDrawBase(false);
+    PCtrlTabs->setExpanding(false);
+    PCtrl = new QStackedWidget(this);
+    TabSheetUV = MakeSheet(UvPage.get());
+    TabSheetBSD = MakeSheet(BsDPage.get());
+    TabSheetCS = MakeSheet(CsPage.get());
+    TabSheetCS110 = MakeSheet(Cs110Page.get());
+    TabSheetCATV = MakeSheet(CatvPage.get());
+    for (int i = 0; i < kConfigTvChKinds; ++i) {
+        PCtrl->addWidget(Sheet(i));
+        PCtrlTabs->addTab(ToQString(ConfigTvChKind(i).SheetCaption));
+        PCtrlTabs->setTabVisible(i, false);
+    }
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(Label1);
+    left->addWidget(ChkLBoxMode, 1);
+    auto* right = new QVBoxLayout;
+    right->setSpacing(0);
+    right->addWidget(PCtrlTabs);
+    right->addWidget(PCtrl, 1);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addLayout(right, 1);
+
+    for (int i = 0; i < kConfigTvChKinds; ++i)
+        Page(i)->OnChanged = [this](TFrameConfigTvChPage*) { PageChanged(); };
+
+    connect(ChkLBoxMode, &QListWidget::currentRowChanged, this,
+            [this](int row) { platform::RunGuarded([&] { KindClicked(row); }); });
+    connect(ChkLBoxMode, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        platform::RunGuarded([&] { KindClicked(ChkLBoxMode->row(item)); });
+    });
+    connect(ChkLBoxMode, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem*) { platform::RunGuarded([this] { UpdateTabs(); }); });
+    connect(PCtrlTabs, &QTabBar::tabBarClicked, this,
+            [this](int index) { platform::RunGuarded([&] { KindClicked(index); }); });
+}
+
+TFrameConfigTvCh::~TFrameConfigTvCh()
+{
+    for (QObject* child : findChildren<QObject*>())
+        child->blockSignals(true);
+    CatvPage.reset();
+    BsDPage.reset();
+    CsPage.reset();
+    Cs110Page.reset();
+    UvPage.reset();
+}
+
+QWidget* TFrameConfigTvCh::Sheet(int item) const
+{
+    QWidget* const sheets[kConfigTvChKinds] = {TabSheetUV, TabSheetBSD, TabSheetCS, TabSheetCS110, TabSheetCATV};
+    return item >= 0 && item < kConfigTvChKinds ? sheets[item] : nullptr;
+}
+
+TFrameConfigTvChPage* TFrameConfigTvCh::Page(int item) const
+{
+    TFrameConfigTvChPage* const pages[kConfigTvChKinds] = {UvPage.get(), BsDPage.get(), CsPage.get(),
+                                                           Cs110Page.get(), CatvPage.get()};
+    return item >= 0 && item < kConfigTvChKinds ? pages[item] : nullptr;
+}
+
+int TFrameConfigTvCh::ActiveSheet() const
+{
+    return PCtrl->currentIndex();
+}
+
+void TFrameConfigTvCh::SetActiveSheet(int item)
+{
+    if (!Sheet(item))
+        return;
+    PCtrl->setCurrentIndex(item);
+    // The tab bar follows where it can; a sheet whose tab is hidden stays
+    // active all the same.
+    QSignalBlocker block(PCtrlTabs);
+    if (PCtrlTabs->isTabVisible(item))
+        PCtrlTabs->setCurrentIndex(item);
+}
+
+void TFrameConfigTvCh::ShowConfig()
+{
+    for (int i = 0; i < kConfigTvChKinds; ++i)
+        Page(i)->Channel = Channel;
+    UpdateModeChecks();
+    UvPage->Load();
+    Cs110Page->Load();
+    CsPage->Load();
+    BsDPage->Load();
+    CatvPage->Load();
+    SetActiveSheet(0);
+}
+
+void TFrameConfigTvCh::UpdateModeChecks()
+{
+    std::array<bool, kConfigTvChKinds> used{};
+    if (Channel)
+        used = ConfigTvChKindsInUse(Channel->Items);
+    QSignalBlocker block(ChkLBoxMode);
+    for (int i = 0; i < kConfigTvChKinds; ++i)
+        ChkLBoxMode->item(i)->setCheckState(used[static_cast<size_t>(i)] ? Qt::Checked : Qt::Unchecked);
+}
+
+void TFrameConfigTvCh::UpdateTabs()
+{
+    QSignalBlocker block(PCtrlTabs);
+    for (int i = 0; i < kConfigTvChKinds; ++i)
+        PCtrlTabs->setTabVisible(i, ChkLBoxMode->item(i)->checkState() == Qt::Checked);
+    // The bar's height changes when its first tab shows or its last hides.
+    PCtrlTabs->updateGeometry();
+    int active = ActiveSheet();
+    if (PCtrlTabs->isTabVisible(active))
+        PCtrlTabs->setCurrentIndex(active);
+}
+
+void TFrameConfigTvCh::PageChanged()
+{
+    UpdateModeChecks();
+}
+
+void TFrameConfigTvCh::KindClicked(int item)
+{
+    SetActiveSheet(item);
+}
