@@ -163,6 +163,13 @@ private slots:
         QCOMPARE(RowChecks(frame.ChkLBoxMode), (std::vector<bool>{true, false, false, false, false}));
         QVERIFY(frame.PCtrlTabs->isTabVisible(1));
         QVERIFY(frame.PCtrlTabs->isTabVisible(3));
+        // Hiding the active sheet's tab leaves the sheet active.
+        frame.ChkLBoxMode->item(1)->setCheckState(Qt::Checked);
+        frame.ChkLBoxMode->item(1)->setCheckState(Qt::Unchecked);
+        QVERIFY(!frame.PCtrlTabs->isTabVisible(1));
+        QCOMPARE(frame.PCtrl->currentWidget(), frame.TabSheetBSD);
+        QCOMPARE(frame.ActiveSheet(), 1);
+        QCOMPARE(table.Items.Count(), 1);
         QCOMPARE(frame.Sheet(4), frame.TabSheetCATV);
         QCOMPARE(frame.Page(4), static_cast<TFrameConfigTvChPage*>(frame.CatvPage.get()));
     }
