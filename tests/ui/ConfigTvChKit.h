@@ -65,16 +65,16 @@ public:
     std::vector<TMsgDlgType> types;
 };
 
-// Runs the loop (and manual time, 100 ms a step) until pred holds; maxMs of
-// manual time at most.
-inline bool Pump(const std::function<bool()>& pred, int maxMs = 20000)
+// Runs the loop (and manual time, stepMs a step, after up to 30 ms of real
+// time) until pred holds; maxMs of manual time at most.
+inline bool Pump(const std::function<bool()>& pred, int maxMs = 20000, int stepMs = 100)
 {
-    for (int t = 0; t <= maxMs; t += 100) {
+    for (int t = 0; t <= maxMs; t += stepMs) {
         platform::ProcessEventsUntil(pred, 30);
         platform::ProcessPendingEvents();
         if (pred())
             return true;
-        platform::AdvanceManualTime(100);
+        platform::AdvanceManualTime(stepMs);
     }
     return pred();
 }

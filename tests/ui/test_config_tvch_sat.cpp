@@ -350,14 +350,15 @@ private slots:
         TSites sites;
         ServeCs(sites);
         sites.sky.SetChannelPage("<html><body>maintenance</body></html>");
-        // The grid answers long after the list has failed.
+        // The grid answers long after the list has failed (its waits of 1,
+        // 2 and 4 s pass in a few steps of manual time).
         sites.onTv.QueueFault(TFakeHttpFault::Slow, 1, 1500);
         TMessageLog log;
         TDataTvChannel table;
         TFrameConfigTvChCs page(TFrameConfigTvChCs::kCs);
         page.Channel = &table;
         page.Load();
-        QVERIFY(Pump([&] { return !page.ListFetcher->Running(); }));
+        QVERIFY(Pump([&] { return !page.ListFetcher->Running(); }, 8000, 1000));
         QVERIFY(page.GridFetcher.Running());
         QCOMPARE(sites.sky.Requests().size(), size_t(4));
         QVERIFY(Pump([&] { return !log.texts.empty(); }));
