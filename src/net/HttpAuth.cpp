@@ -109,6 +109,11 @@ std::string ChallengeValue(const THttpChallenge& challenge, const std::string& n
     return {};
 }
 
+bool IsStaleChallenge(const THttpChallenge& challenge)
+{
+    return SameAscii(ChallengeValue(challenge, "stale"), "true");
+}
+
 std::string BasicAuthorization(const std::string& user, const std::string& password)
 {
     return "Authorization: Basic " + Base64Encode(user + ":" + password);

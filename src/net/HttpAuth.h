@@ -27,6 +27,10 @@ THttpChallenge ParseChallenge(const std::string& line);
 // The value of name in the challenge ("" when absent).
 std::string ChallengeValue(const THttpChallenge& challenge, const std::string& name);
 
+// The challenge carries stale=true (any letter case): the nonce answered
+// had expired, the credentials were right (RFC 2617 section 3.2.1).
+bool IsStaleChallenge(const THttpChallenge& challenge);
+
 // "Authorization: Basic " + Base64 of user:password.
 std::string BasicAuthorization(const std::string& user, const std::string& password);
 

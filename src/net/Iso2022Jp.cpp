@@ -106,7 +106,10 @@ std::string EncodeJis(const std::string& sjis)
             lineStart = true;
             i += (c == '\r' && at(i + 1) == '\n') ? 2 : 1;
         } else if (c < 0x80) {
-            putAscii(static_cast<char>(c));
+            // A control byte (an ESC above all, which would switch the
+            // reader's character set) is no text: only the tab stays.
+            const bool control = (c < 0x20 && c != '\t') || c == 0x7F;
+            putAscii(control ? '?' : static_cast<char>(c));
             ++i;
         } else if (c >= 0xA1 && c <= 0xDF) {
             int consumed = 1;

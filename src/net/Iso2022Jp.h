@@ -9,7 +9,9 @@
 // sound mark joined: "ｶﾞ" is "ガ"), every line end (CR LF, a lone CR or a
 // lone LF) as CR LF, a "." at the start of a line doubled, and the text
 // ended with CR LF when it is not empty. A byte or pair with no JIS X 0208
-// form becomes "?"; a lead byte cut off at the very end is dropped.
+// form becomes "?", and so does every control byte but the tab (an ESC of
+// the text cannot switch the reader's character set); a lead byte cut off
+// at the very end is dropped.
 std::string EncodeJis(const std::string& sjis);
 
 // The JIS X 0208 bytes (row << 8 | cell, each 0x21 to 0x7E) of a Shift_JIS

@@ -120,11 +120,14 @@ void TWinSockHttpVClient::StartRequest()
     received_ = false;
     requestSent_ = false;
     challenged_ = false;
+    staleAnswered_ = false;
+    answeredScheme_ = kAuthSchemeNone;
     sized_ = false;
+    declaredLength_ = -1;
     response_.clear();
     if (authType_ == kHttpAuthBasic)
         SetAuthorizationLine(BasicAuthorization());
-    socket_->Host = Host;
+    socket_->Host = WithoutLineBreaks(Host);
     socket_->Port = Port;
     active_ = true;
     timer_->SetEnabled(true);
@@ -167,7 +170,8 @@ std::string TWinSockHttpVClient::DigestAuthorization()
 {
     cnonce_ = fixedCNonce_.empty() ? MakeCNonce() : fixedCNonce_;
     qop_ = "auth";
-    const std::string line = ::DigestAuthorization(challenge_, User, Password, method_, target_,
+    // The user name stands in the line: it is hashed as it is written.
+    const std::string line = ::DigestAuthorization(challenge_, WithoutLineBreaks(User), Password, method_, target_,
                                                    nonceCount_ + 1, cnonce_, qop_);
     ++nonceCount_;
     return WithoutLineBreaks(line);
@@ -184,20 +188,22 @@ void TWinSockHttpVClient::SocketRead()
 {
     socket_->ReadTextTo(response_);
     if (!sized_)
-        ReserveForBody();
+        ReadHead();
     received_ = true;
     if (active_)
         timer_->SetEnabled(true);   // 60 s from the last byte
 }
 
-// The answer is not examined before the close, but a Content-Length in its
-// head says how much room it needs: one allocation instead of a series of
-// doublings (each holding the old and the new copy at once) for a large
-// page. A length beyond reason is left to ordinary growth.
-void TWinSockHttpVClient::ReserveForBody()
+// The head is read once it is complete. A Content-Length in it says how
+// much room the answer needs (one allocation instead of a series of
+// doublings, each holding the old and the new copy at once, for a large
+// page; a length beyond reason is left to ordinary growth) and how many body
+// bytes must come before the close for the answer to be whole.
+void TWinSockHttpVClient::ReadHead()
 {
     constexpr std::size_t kMaxReserve = 64u * 1024u * 1024u;
     constexpr std::size_t kMaxHead = 64u * 1024u;
+    constexpr long long kMaxLength = 1LL << 53;   // beyond: not a length
     const std::size_t end = response_.find("\r\n\r\n");
     if (end == std::string::npos) {
         sized_ = response_.size() > kMaxHead;   // no head worth waiting for
@@ -220,11 +226,17 @@ void TWinSockHttpVClient::ReserveForBody()
         std::size_t p = i + k;
         while (p < end && response_[p] == ' ')
             ++p;
-        std::size_t length = 0;
-        while (p < end && response_[p] >= '0' && response_[p] <= '9' && length <= kMaxReserve)
-            length = length * 10 + static_cast<std::size_t>(response_[p++] - '0');
-        if (length > 0 && length <= kMaxReserve)
-            response_.reserve(end + 4 + length);
+        long long length = 0;
+        bool digits = false;
+        while (p < end && response_[p] >= '0' && response_[p] <= '9' && length <= kMaxLength) {
+            length = length * 10 + (response_[p++] - '0');
+            digits = true;
+        }
+        if (!digits || length > kMaxLength)
+            return;
+        declaredLength_ = length;
+        if (length > 0 && static_cast<std::size_t>(length) <= kMaxReserve)
+            response_.reserve(end + 4 + static_cast<std::size_t>(length));
         return;
     }
 }
@@ -282,15 +294,27 @@ void TWinSockHttpVClient::HandleResponse()
     const std::string challenge =
         FindChallenge(SplitLines(split == std::string::npos ? response_ : response_.substr(0, split)));
     if (!challenge.empty()) {
+        THttpChallenge parsed = ParseChallenge(challenge);
+        const THttpAuthScheme scheme = ChallengeScheme(challenge);
         if (challenged_) {
-            EndWithError(kErrorAuthRejected);
-            return;
+            // The Digest answer was right but its nonce had expired by the
+            // time it came (RFC 2617 3.2.1): one more answer with the new
+            // nonce. Any other second challenge means the credentials failed.
+            const bool staleNonce = answeredScheme_ == kAuthSchemeDigest && scheme == kAuthSchemeDigest &&
+                                    !staleAnswered_ && IsStaleChallenge(parsed);
+            if (!staleNonce) {
+                EndWithError(kErrorAuthRejected);
+                return;
+            }
+            staleAnswered_ = true;
         }
         challenged_ = true;
-        challenge_ = ParseChallenge(challenge);
+        answeredScheme_ = scheme;
+        challenge_ = std::move(parsed);
         response_.clear();
         sized_ = false;
-        switch (ChallengeScheme(challenge)) {
+        declaredLength_ = -1;
+        switch (scheme) {
         case kAuthSchemeBasic:
             authType_ = kHttpAuthBasic;
             SetAuthorizationLine(BasicAuthorization());
@@ -304,6 +328,11 @@ void TWinSockHttpVClient::HandleResponse()
         }
         timer_->SetEnabled(true);
         socket_->Connect();
+        return;
+    }
+    const std::size_t bodySize = split == std::string::npos ? 0 : response_.size() - split - 4;
+    if (declaredLength_ >= 0 && bodySize < static_cast<unsigned long long>(declaredLength_)) {
+        EndWithError(kErrorShortAnswer);   // cut short: a part of a page is no page
         return;
     }
     std::string body;

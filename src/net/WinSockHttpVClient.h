@@ -5,9 +5,17 @@
 // optionally converted from EUC-JP to Shift_JIS.
 //
 // Every request ends with exactly one OnReceive or one OnError, from the
-// event loop. After an OnError the connection is closed, so a request
+// event loop. An answer whose head declares a Content-Length ends with
+// OnError(kErrorShortAnswer) when the server closes before that many body
+// bytes came; an answer without one (or with a length that is no number)
+// ends at the close. After an OnError the connection is closed, so a request
 // started from inside OnError goes out on a fresh connection. OnDisconnect
 // follows every close by the server, after the answer has been handled.
+//
+// A challenge is answered once per request. A second one ends the request
+// with OnError(kErrorAuthRejected), unless it is a Digest challenge with
+// stale=true after a Digest answer: the nonce expired before the answer came,
+// and the request is answered once more with the new nonce.
 #include "net/HttpAuth.h"
 #include "support/StringListEx.h"
 
@@ -36,6 +44,7 @@ public:
     static constexpr int kErrorNoAnswer = 20001;       // closed before any byte came
     static constexpr int kErrorAuthRejected = 20002;   // challenged again after answering
     static constexpr int kErrorAuthScheme = 20003;     // a challenge of an unknown scheme
+    static constexpr int kErrorShortAnswer = 20004;    // closed before the Content-Length was read
     static constexpr int kErrorTimeout = 10060;        // WSAETIMEDOUT: 60 s without a byte
     static constexpr int kIdleTimeoutMs = 60000;
 
@@ -84,7 +93,7 @@ private:
     void SetAuthorizationLine(const std::string& line);
     void SocketConnect();
     void SocketRead();
-    void ReserveForBody();
+    void ReadHead();
     void SocketError(int code);
     void SocketClose();
     void HandleResponse();
@@ -98,7 +107,10 @@ private:
     bool received_ = false;
     bool requestSent_ = false;
     bool challenged_ = false;
-    bool sized_ = false;         // room for the answer has been reserved (or never will be)
+    bool staleAnswered_ = false;      // a stale nonce has been answered for this request
+    THttpAuthScheme answeredScheme_ = kAuthSchemeNone;   // of the last challenge answered
+    bool sized_ = false;         // the head has been read (or never will be)
+    long long declaredLength_ = -1;   // the head's Content-Length, -1 when none
     int authType_ = kHttpAuthNone;
     std::string method_;
     std::string target_;         // the request target of the current request

@@ -12,10 +12,6 @@ namespace {
 constexpr std::size_t kChunkSize = 8192;
 // One recv takes up to this much (fewer system calls for a large answer).
 constexpr std::size_t kReceiveSize = 8 * kChunkSize;
-// A read pass stops after this much; the socket, still readable, is
-// announced again from the loop. This bounds what waits in the list between
-// two OnRead events and lets other events in between.
-constexpr std::size_t kPassLimit = 32 * kChunkSize;
 }
 
 TWinSockVClient::TWinSockVClient()
@@ -154,7 +150,8 @@ void TWinSockVClient::ReadSocket()
     std::size_t pass = 0;
     for (;;) {
         int err = 0;
-        const long n = pass < kPassLimit ? socket_->Receive(buffer.get(), kReceiveSize, err) : -1;
+        const std::size_t room = std::min(kReceiveSize, kReadPassLimit - pass);
+        const long n = room > 0 ? socket_->Receive(buffer.get(), room, err) : -1;
         if (n > 0) {
             for (std::size_t at = 0; at < static_cast<std::size_t>(n); at += kChunkSize)
                 received_.emplace_back(buffer.get() + at, std::min(kChunkSize, static_cast<std::size_t>(n) - at));
@@ -162,7 +159,7 @@ void TWinSockVClient::ReadSocket()
             added = true;
             continue;
         }
-        if (n == 0 || pass >= kPassLimit || err == platform::kWsaEWouldBlock) {
+        if (n == 0 || pass >= kReadPassLimit || err == platform::kWsaEWouldBlock) {
             if (added && OnRead)
                 OnRead(*this);
             return;

@@ -7,6 +7,7 @@
 // Close, and nothing reaches the object after it is destroyed or after the
 // connection it belongs to was closed. A handler may call Connect, Send or
 // Close, or destroy the client.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,6 +27,11 @@ class TWinSockVClient {
 public:
     // The error of a Port outside 0 to 65535.
     static constexpr int kErrorBadPort = 10049;   // WSAEADDRNOTAVAIL
+    // One read pass takes at most this much, then raises OnRead; a socket
+    // still readable is announced again from the loop. This bounds what
+    // waits between two OnRead events and lets other events in between, also
+    // while a fast peer keeps the socket full.
+    static constexpr std::size_t kReadPassLimit = 256 * 1024;
 
     TWinSockVClient();
     ~TWinSockVClient();   // closes without events

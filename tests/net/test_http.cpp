@@ -115,6 +115,10 @@ private slots:
     void basicChallengeIsAnsweredAndRemembered();
     void basicChallengedAgainCarriesOneLine();
     void digestChallengeIsAnsweredOnce();
+    void staleNonceIsAnsweredOnceMore_data();
+    void staleNonceIsAnsweredOnceMore();
+    void lineBreaksCannotAddRequestLines_data();
+    void lineBreaksCannotAddRequestLines();
 
     void realServerBasicAndDigest_data();
     void realServerBasicAndDigest();
@@ -208,6 +212,8 @@ void TestHttp::answerIsDelivered_data()
     QTest::newRow("error page") << 0 << QByteArray("HTTP/1.0 404 Not Found\r\n\r\nmissing") << QByteArray("missing");
     QTest::newRow("length beyond reason")
         << 0 << QByteArray("HTTP/1.0 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\nsmall") << QByteArray("small");
+    QTest::newRow("exact length in pieces")
+        << 7 << QByteArray("HTTP/1.0 200 OK\r\nContent-Length: 12\r\n\r\ntwelve bytes") << QByteArray("twelve bytes");
     QTest::newRow("length shorter than the body")
         << 2 << QByteArray("HTTP/1.0 200 OK\r\ncontent-length: 2\r\n\r\nlonger") << QByteArray("longer");
     QTest::newRow("binary body") << 0 << QByteArray("HTTP/1.0 200 OK\r\n\r\n\0\x01\xFF", 22)
@@ -241,6 +247,8 @@ void TestHttp::failedRequestEndsWithOneError_data()
     QTest::newRow("unknown scheme") << 3 << TWinSockHttpVClient::kErrorAuthScheme << true;
     QTest::newRow("second challenge") << 4 << TWinSockHttpVClient::kErrorAuthRejected << true;
     QTest::newRow("port out of range") << 5 << 10049 << false;
+    QTest::newRow("closed before the declared length") << 6 << TWinSockHttpVClient::kErrorShortAnswer << true;
+    QTest::newRow("head declares a length, no body came") << 7 << TWinSockHttpVClient::kErrorShortAnswer << true;
 }
 
 void TestHttp::failedRequestEndsWithOneError()
@@ -257,6 +265,15 @@ void TestHttp::failedRequestEndsWithOneError()
     case 3: server.AddScript(Answer(Challenge401("WWW-Authenticate: NTLM"))); break;
     case 4: server.AddScript(Answer(Challenge401("WWW-Authenticate: Basic realm=\"r\""))); break;
     case 5: port = 0; break;
+    case 6:
+        // Half of the declared body, then the close.
+        server.AddScript(TScript()
+                             .ExpectHttpRequest()
+                             .Send("HTTP/1.0 200 OK\r\nContent-Length: 10000\r\n\r\n")
+                             .Send(std::string(5000, 'x'), 1000, 2)
+                             .Close());
+        break;
+    case 7: server.AddScript(Answer("HTTP/1.0 200 OK\r\ncontent-length:   3\r\n\r\n")); break;
     }
     TProbe p(port);
     if (kind == 5)
@@ -593,6 +610,106 @@ void TestHttp::digestChallengeIsAnsweredOnce()
     p.client.Get();
     QVERIFY(p.WaitEnd());
     QCOMPARE(HeadLines(server.Received(2)).filter("Authorization").size(), 0);
+}
+
+void TestHttp::staleNonceIsAnsweredOnceMore_data()
+{
+    // The server's challenges after the bare request, in order; then "ok".
+    QTest::addColumn<QStringList>("challenges");
+    QTest::addColumn<int>("code");   // 0: delivered
+    const QString first = "WWW-Authenticate: Digest realm=\"r\", nonce=\"n1\", qop=\"auth\"";
+    const QString stale = "WWW-Authenticate: Digest realm=\"r\", nonce=\"n2\", qop=\"auth\", stale=TRUE";
+    QTest::newRow("expired nonce, then accepted") << QStringList{first, stale} << 0;
+    QTest::newRow("expired twice") << QStringList{first, stale, QString(stale).replace("n2", "n3")}
+                                   << TWinSockHttpVClient::kErrorAuthRejected;
+    QTest::newRow("second challenge without stale")
+        << QStringList{first, "WWW-Authenticate: Digest realm=\"r\", nonce=\"n2\", qop=\"auth\""}
+        << TWinSockHttpVClient::kErrorAuthRejected;
+    QTest::newRow("stale=false") << QStringList{first, QString(stale).replace("TRUE", "false")}
+                                 << TWinSockHttpVClient::kErrorAuthRejected;
+    QTest::newRow("stale after a Basic answer")
+        << QStringList{"WWW-Authenticate: Basic realm=\"r\"", stale} << TWinSockHttpVClient::kErrorAuthRejected;
+}
+
+// A server whose nonce expired before the answer came asks again with
+// stale=true and a new nonce: the request is answered once more with it.
+void TestHttp::staleNonceIsAnsweredOnceMore()
+{
+    QFETCH(QStringList, challenges);
+    QFETCH(int, code);
+    TScriptedServer server;
+    for (const QString& c : challenges)
+        server.AddScript(Answer(Challenge401(c.toStdString())));
+    server.AddScript(Answer("HTTP/1.0 200 OK\r\n\r\nok"));
+    TProbe p(server.Port());
+    p.client.User = "Mufasa";
+    p.client.Password = "Circle Of Life";
+    p.client.Path = "/d.htm";
+    p.client.SetCNonceForTest("0a4f113b");
+    p.client.Post();
+    QVERIFY(p.WaitEnd());
+    QCOMPARE(p.Ends(), 1);
+    if (code != 0) {
+        QCOMPARE(p.lastError, code);
+        QCOMPARE(server.ConnectionCount(), challenges.size());
+        return;
+    }
+    QCOMPARE(p.body, std::string("ok"));
+    QCOMPARE(server.ConnectionCount(), 3);
+    // Each answer carries the nonce of the challenge before it and the next nc.
+    for (int i = 1; i <= 2; ++i) {
+        const std::string nc = i == 1 ? "00000001" : "00000002";
+        const std::string nonce = i == 1 ? "n1" : "n2";
+        const std::string expected =
+            "Authorization: Digest username=\"Mufasa\", realm=\"r\", nonce=\"" + nonce + "\", uri=\"/d.htm\", "
+            "qop=auth, nc=" + nc + ", cnonce=\"0a4f113b\", response=\"" +
+            DigestResponse("Mufasa", "r", "Circle Of Life", "POST", "/d.htm", nonce, nc, "0a4f113b", "auth") + "\"";
+        QCOMPARE(HeadLines(server.Received(i)).at(1), QString::fromStdString(expected));
+    }
+}
+
+void TestHttp::lineBreaksCannotAddRequestLines_data()
+{
+    QTest::addColumn<bool>("post");
+    QTest::newRow("get") << false;
+    QTest::newRow("post") << true;
+}
+
+// Path, host and user name may come from pages and settings: a CR or LF in
+// them never ends a request line early or adds one, in the request, its
+// Host line or the Digest line of the repeat.
+void TestHttp::lineBreaksCannotAddRequestLines()
+{
+    QFETCH(bool, post);
+    TScriptedServer server;
+    server.AddScript(Answer(Challenge401("WWW-Authenticate: Digest realm=\"r\", nonce=\"n\", qop=\"auth\"")));
+    server.AddScript(Answer("HTTP/1.0 200 OK\r\n\r\nok"));
+    TProbe p(server.Port());
+    p.client.Host = "127.0.\r\n0.1";
+    p.client.Path = "/a\r\nX-Injected: path\n";
+    p.client.User = "Mu\r\nX-Injected: user";
+    p.client.Password = "pass\r\nX-Injected: password";
+    p.client.Params.Add("k=v");
+    p.client.SetCNonceForTest("0a4f113b");
+    post ? p.client.Post() : p.client.Get();
+    QVERIFY(p.WaitEnd());
+    QCOMPARE(p.body, std::string("ok"));
+    QCOMPARE(server.ConnectionCount(), 2);
+    const std::string target = post ? "/aX-Injected: path" : "/aX-Injected: path?k=v";
+    for (int i = 0; i < 2; ++i) {
+        const QStringList head = HeadLines(server.Received(i));
+        QCOMPARE(head.at(0), QString::fromStdString((post ? "POST " : "GET ") + target + " HTTP/1.0"));
+        QCOMPARE(head.at(i + 1), QString("Host: 127.0.0.1:%1").arg(server.Port()));
+        QCOMPARE(head.filter(QRegularExpression("^X-Injected")).size(), 0);
+        QCOMPARE(head.size(), 4 + i);
+    }
+    const std::string digest =
+        "Authorization: Digest username=\"MuX-Injected: user\", realm=\"r\", nonce=\"n\", uri=\"" + target +
+        "\", qop=auth, nc=00000001, cnonce=\"0a4f113b\", response=\"" +
+        DigestResponse("MuX-Injected: user", "r", "pass\r\nX-Injected: password", post ? "POST" : "GET", target, "n",
+                       "00000001", "0a4f113b", "auth") +
+        "\"";
+    QCOMPARE(HeadLines(server.Received(1)).at(1), QString::fromStdString(digest));
 }
 
 void TestHttp::realServerBasicAndDigest_data()

@@ -185,6 +185,11 @@ void TestSmtp::encodeJis_data()
     QTest::newRow("bad trail read again") << b("\x82 A") << b("? A\r\n");
     QTest::newRow("outside JIS X 0208: NEC row 13") << b("①x") << b("?x\r\n");
     QTest::newRow("lead cut off at the end") << b("a\x82") << b("a\r\n");
+    QTest::newRow("escape of the text")
+        << b("a\x1b$B\x34\x41" "b\x1b(J") << b("a?$B4Ab?(J\r\n");
+    QTest::newRow("control bytes but the tab")
+        << b(std::string("\t1\x00" "2\x0e" "3\x0f" "4\x7f" "5\x08\t", 12)) << b("\t1?2?3?4?5?\t\r\n");
+    QTest::newRow("escape after kanji") << b("漢\x1b") << b(ESC_JIS + "\x34\x41" + ESC_ASCII + "?\r\n");
 }
 
 void TestSmtp::encodeJis()
@@ -646,7 +651,8 @@ void TestSmtp::realServerTakesTheMail()
     p.client.User = "tivalo";
     p.client.Password = password.toStdString();
     p.client.Subject = "RD reservation";
-    p.client.Body = "予約 ch=8 表示\r\n.dot line\nｶﾞｰﾄﾞ ﾊﾟｿｺﾝ\r\n～−\r\nend";
+    // An ESC of the text would make the reader take "0!" for a kanji.
+    p.client.Body = "予約 ch=8 表示\r\n.dot line\nｶﾞｰﾄﾞ ﾊﾟｿｺﾝ\r\n～−\r\nesc\x1b$B\x30\x21\tend";
     p.client.Send();
     QVERIFY(p.WaitEnd(10000));
     if (!ok) {
@@ -660,7 +666,7 @@ void TestSmtp::realServerTakesTheMail()
     const auto mails = server.Mails();
     QCOMPARE(mails.size(), std::size_t(1));
     QCOMPARE(QByteArray::fromStdString(mails[0].Body),
-             QByteArray("予約 ch=8 表示\r\n.dot line\r\nガード パソコン\r\n～−\r\nend\r\n"));
+             QByteArray("予約 ch=8 表示\r\n.dot line\r\nガード パソコン\r\n～−\r\nesc?$B0!\tend\r\n"));
     QVERIFY(mails[0].Envelope.find("from tv@example.jp\n") != std::string::npos);
     QVERIFY(mails[0].Envelope.find("to rd@example.jp\n") != std::string::npos);
     QVERIFY(mails[0].Envelope.find(auth == 1 ? "auth yes" : "auth no") != std::string::npos);

@@ -11,6 +11,10 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using helpers::TScript;
 using helpers::TScriptedServer;
@@ -90,6 +94,7 @@ private slots:
     void resetIsAnErrorNotAClose();
     void queuedTextsGoOutInOrderThenSendEmpty();
     void largeTextIsSentWhole();
+    void readPassesAreBoundedUnderAFastPeer();
     void lookupObjectReportsFoundAndErrors();
 };
 
@@ -307,6 +312,81 @@ void TestTcpClient::largeTextIsSentWhole()
     QCOMPARE(p.errors, 0);
     QCOMPARE(p.data, std::string("done"));
     QVERIFY(server.Received(0) == big);
+}
+
+// A peer that keeps the socket full (a thread writing as fast as it can):
+// every read pass still ends at the bound, with an OnRead, so what waits
+// between two OnRead events stays small and timers and other events get
+// their turn; nothing is lost.
+void TestTcpClient::readPassesAreBoundedUnderAFastPeer()
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(listener >= 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0);
+    QVERIFY(::listen(listener, 1) == 0);
+    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) == 0);
+    const std::size_t total = 48u * 1024 * 1024;
+    std::thread peer([listener, total] {
+        const int c = ::accept(listener, nullptr, nullptr);
+        if (c < 0)
+            return;
+        const int big = 8 * 1024 * 1024;
+        ::setsockopt(c, SOL_SOCKET, SO_SNDBUF, &big, sizeof big);
+        std::string block(1024 * 1024, '\0');
+        for (std::size_t sent = 0; sent < total;) {
+            for (std::size_t i = 0; i < block.size(); ++i)
+                block[i] = static_cast<char>((sent + i) % 251);
+            std::size_t off = 0;
+            while (off < block.size()) {
+                const ssize_t n = ::send(c, block.data() + off, block.size() - off, MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                off += static_cast<std::size_t>(n);
+            }
+            if (off < block.size())
+                break;
+            sent += block.size();
+        }
+        ::close(c);
+    });
+    TWinSockVClient client;
+    client.Host = "127.0.0.1";
+    client.Port = ntohs(addr.sin_port);
+    std::size_t received = 0, largest = 0, reads = 0;
+    bool intact = true, closed = false;
+    client.OnRead = [&](TWinSockVClient& c) {
+        const std::string piece = c.ReadText();
+        for (std::size_t i = 0; i < piece.size() && intact; i += 4093)
+            intact = piece[i] == static_cast<char>((received + i) % 251);
+        received += piece.size();
+        largest = std::max(largest, piece.size());
+        ++reads;
+    };
+    client.OnClose = [&](TWinSockVClient&) { closed = true; };
+    client.OnError = [&](TWinSockVClient&, int) { closed = true; };
+    // A posted message in the loop gets its turn while the data streams in.
+    platform::TMessageTarget other;
+    int turns = 0;
+    std::function<void()> again = [&] {
+        ++turns;
+        if (!closed)
+            other.Post(again);
+    };
+    other.Post(again);
+    client.Connect();
+    const bool done = ProcessEventsUntil([&] { return closed; }, 60000);
+    peer.join();
+    ::close(listener);
+    QVERIFY(done);
+    QCOMPARE(received, total);
+    QVERIFY(intact);
+    QVERIFY2(largest <= TWinSockVClient::kReadPassLimit, qPrintable(QString::number(largest)));
+    QVERIFY(reads >= total / TWinSockVClient::kReadPassLimit);
+    QVERIFY(turns > 1);
 }
 
 void TestTcpClient::lookupObjectReportsFoundAndErrors()
