@@ -126,12 +126,12 @@ void TGetTvAnalog::BuildPageList(const TDateTimeCtrl& windowStart, const TDateTi
     }
     Pages.MergeReadFlags(fresh);
     PageIndex = 0;
-    RecordChanged();
+    RunStarted();
 }
 
 void TGetTvAnalog::Tick()
 {
-    if (StoreLoading())
+    if (StoreLoading() || SiteGivenUp())
         return;
     if (!Busy) {
         if (Stopping) {

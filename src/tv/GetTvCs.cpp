@@ -10,6 +10,7 @@
 namespace {
 
 const char kSheetMarker[] = "ホームページ内";
+const char kSheetTableEnd[] = "</table>";
 const char kSheetPath[] = "/prog/ProgramSheet";
 const char kSheet110Path[] = "/prog110/ProgramSheet";
 const char kTime1[] = "<td align=\"left\"><span class";   // time and comment cells
@@ -115,12 +116,12 @@ void TGetTvCs::BuildPageList(const TDateTimeCtrl& windowStart, const TDateTimeCt
     }
     Pages.MergeReadFlags(fresh);
     PageIndex = 0;
-    RecordChanged();
+    RunStarted();
 }
 
 void TGetTvCs::Tick()
 {
-    if (StoreLoading() || Busy)
+    if (StoreLoading() || Busy || SiteGivenUp())
         return;
     if (Stopping) {
         Stopping = false;
@@ -210,7 +211,14 @@ void TGetTvCs::Advance(bool markRead)
 
 bool TGetTvCs::ParseSheet(const std::string& body)
 {
-    if (body.find(kSheetMarker) == std::string::npos)
+    // The validity marker stands above the table: a sheet cut short still
+    // has it, but not the end of its table after the last programme.
+    const std::size_t marker = body.find(kSheetMarker);
+    const std::size_t tableEnd = body.rfind(kSheetTableEnd);
+    if (marker == std::string::npos || tableEnd == std::string::npos || tableEnd < marker)
+        return false;
+    const std::size_t lastCell = body.rfind(kTime1);
+    if (lastCell != std::string::npos && lastCell > tableEnd)
         return false;
     TTextCursor rest(body);
     while (ParseProgramme(rest) == 0) {
@@ -270,9 +278,11 @@ int TGetTvCs::ParseProgramme(TTextCursor& s)
     s.CopyBetween(">", "</span>", text);
     p.Comment = TrimControls(SheetComment(text, {"<br>"}));
 
-    if (!PlaceProgramme(p, stopOk, startHour, startMinute, stopHour, stopMinute) || p.Title == kPaused)
+    if (!PlaceProgramme(p, stopOk, startHour, startMinute, stopHour, stopMinute) || !Wanted(p))
         return 0;
     CheckFree(p);
+    if (p.Title.empty())
+        return 0;   // the free mark was all of it
     TakeProgramme(p);
     return 0;
 }
@@ -287,6 +297,11 @@ bool TGetTvCs::PlaceProgramme(TDataTvScheduleItem& p, bool stopRead, int startHo
     p.Stop.Hour = stopHour;
     p.Stop.Minute = stopMinute;
     return true;
+}
+
+bool TGetTvCs::Wanted(const TDataTvScheduleItem& programme)
+{
+    return !programme.Title.empty() && programme.Title != kPaused;
 }
 
 void TGetTvCs::CheckFree(TDataTvScheduleItem& programme)
@@ -335,6 +350,10 @@ void TGetTvCs110::SendRequest()
 
 bool TGetTvCs110::ParseSheet(const std::string& body)
 {
+    // Valid only with the end of the table: a sheet cut short has its start.
+    const std::size_t start = body.find(kTable110Start);
+    if (start == std::string::npos || body.find(kTable110End, start) == std::string::npos)
+        return false;
     std::string text;
     CopyTextBetween(kTable110Start, kTable110End, body, text);
     if (text.empty())
@@ -397,7 +416,7 @@ int TGetTvCs110::ParseProgramme(TTextCursor& t)
 
     p.Title = KanjiTrim(RemoveLineBreaks(title));
     p.Comment = KanjiTrim(SheetComment(comment, {"<br>", "<BR>"}));
-    if (!PlaceProgramme(p, stopOk, startHour, startMinute, stopHour, stopMinute) || p.Title == kPaused)
+    if (!PlaceProgramme(p, stopOk, startHour, startMinute, stopHour, stopMinute) || !Wanted(p))
         return 0;
     TakeProgramme(p);
     return 0;

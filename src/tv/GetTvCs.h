@@ -7,6 +7,11 @@
 // into the store as one batch. Programmes get genre 9 (the sheets carry
 // none).
 //
+// A sheet counts as received only when it is whole: the SkyPerfecTV! sheet
+// with its validity marker and the end of its table ("</table>") after the
+// last programme cell, the SkyPerfecTV!110 sheet with both markers around
+// its table. A sheet cut short is a failed request; nothing of it is stored.
+//
 // Midnight: a programme whose stop hour is below its start hour stops the
 // next day; once a programme starts at an hour below the previous one's,
 // the sheet has passed midnight and it and every later programme of the
@@ -57,6 +62,9 @@ public:
     // Reads the next programme from the rest of the sheet; 1 when the sheet
     // holds no further programme, else 0 (the cursor has moved on).
     virtual int ParseProgramme(TTextCursor& rest);
+    // A programme read from a sheet is taken unless its title is empty or
+    // "休止".
+    static bool Wanted(const TDataTvScheduleItem& programme);
     // "無料≫" at the title: the mark is cut off and flag 12 set.
     static void CheckFree(TDataTvScheduleItem& programme);
 

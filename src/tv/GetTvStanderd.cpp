@@ -145,6 +145,12 @@ bool TGetTvStanderd::RecordFailed()
     if (++recordFailures_ < kRecordAttempts)
         return false;
     recordFailures_ = 0;
+    if (++recordsGivenUp_ >= kSiteGiveUps) {
+        // A site down for a whole run would otherwise cost every record its
+        // attempts and waits: hours for a week of pages.
+        siteGivenUp_ = true;
+        retry_.Cancel();
+    }
     DoError();
     return true;
 }
@@ -152,7 +158,15 @@ bool TGetTvStanderd::RecordFailed()
 void TGetTvStanderd::RecordSucceeded()
 {
     recordFailures_ = 0;
+    recordsGivenUp_ = 0;
     retry_.Succeeded();
+}
+
+void TGetTvStanderd::RunStarted()
+{
+    recordFailures_ = 0;
+    recordsGivenUp_ = 0;
+    siteGivenUp_ = false;
 }
 
 // --- episode post-processing ---

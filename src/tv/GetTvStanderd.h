@@ -9,8 +9,11 @@
 // growing to 60 s over failures in a row). After three failures of one
 // record in a row the fetcher passes over that record for this run, without
 // marking it read, and raises OnError; the next record follows after the
-// wait. A source without a site address raises one OnError and fetches
-// nothing.
+// wait. When three records in a row have been passed over so, the site is
+// taken to be down: the fetcher stops for this run (the third record's
+// OnError stands for the site; nothing more is requested or raised), the
+// other fetchers go on, and the next run tries again. A source without a
+// site address raises one OnError and fetches nothing.
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +39,8 @@ class TGetTvStanderd {
 public:
     // Failures of one record in a row after which it is passed over.
     static constexpr int kRecordAttempts = 3;
+    // Records passed over in a row after which the site is given up for the run.
+    static constexpr int kSiteGiveUps = 3;
 
     TGetTvStanderd();
     virtual ~TGetTvStanderd();
@@ -92,6 +97,8 @@ public:
     bool RetryWaiting() const { return retry_.Waiting(); }
     const TGetTvRetryDelay& Retry() const { return retry_; }
     const TGetTvSiteAddress& Site() const { return site_; }
+    // The site failed kSiteGiveUps records in a row: nothing more this run.
+    bool SiteGivenUp() const { return siteGivenUp_; }
 
 protected:
     // The model root's view, or nullptr before the orchestrator is wired.
@@ -120,12 +127,15 @@ protected:
 
     // The current record's request failed or its page was unusable: starts
     // the wait; gives true (after raising OnError) when the record is to be
-    // passed over now.
+    // passed over now. Passing over the third record in a row gives up the
+    // site (SiteGivenUp) and starts no wait.
     bool RecordFailed();
     // The current record was read: the next failure waits 1 s again.
     void RecordSucceeded();
     // A new record becomes current.
     void RecordChanged() { recordFailures_ = 0; }
+    // A new page list: every record and the site get their chances again.
+    void RunStarted();
 
     TGetTvRetryDelay retry_;
     TGetTvSiteAddress site_;
@@ -133,4 +143,6 @@ protected:
 private:
     bool siteReported_ = false;
     int recordFailures_ = 0;
+    int recordsGivenUp_ = 0;   // in a row
+    bool siteGivenUp_ = false;
 };

@@ -149,9 +149,9 @@ bool FetchersDone(const TDM& dm)
 {
     for (const auto& f : dm.GetTvSchedule->Fetchers) {
         if (const auto* a = dynamic_cast<const TGetTvAnalog*>(f.get()))
-            if (a->PageIndex < a->Pages.Count() || a->Busy) return false;
+            if ((a->PageIndex < a->Pages.Count() && !a->SiteGivenUp()) || a->Busy) return false;
         if (const auto* c = dynamic_cast<const TGetTvCs*>(f.get()))
-            if (c->PageIndex < c->Pages.Count() || c->Busy) return false;
+            if ((c->PageIndex < c->Pages.Count() && !c->SiteGivenUp()) || c->Busy) return false;
     }
     return true;
 }
@@ -374,7 +374,10 @@ private slots:
             DM = &dm;
             StartAndLoadCache(dm, w, kCachedCount);
             QVERIFY(Drive(dm, [&] { return FetchersDone(dm); }, 3600 * 1000, 1000, 50));
-            QVERIFY(w.onTv.Requests().size() >= 6 * 3);   // every page tried three times
+            // Three pages tried three times each, then the site is given up.
+            for (const auto& f : dm.GetTvSchedule->Fetchers)
+                QCOMPARE(f->SiteGivenUp(), dynamic_cast<const TGetTvAnalog*>(f.get()) != nullptr);
+            QCOMPARE(w.onTv.Requests().size(), size_t(3 * 3));
             QVERIFY(!FindProgramme(dm, kBooked));
             QVERIFY(FindProgramme(dm, "スカパー映画"));
             QVERIFY(FindProgramme(dm, "110ドラマ"));

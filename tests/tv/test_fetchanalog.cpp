@@ -57,7 +57,10 @@ struct TRig {
         return *fetcher;
     }
 
-    bool Finished() const { return fetcher->PageIndex >= fetcher->Pages.Count() && !fetcher->Busy; }
+    bool Finished() const
+    {
+        return (fetcher->PageIndex >= fetcher->Pages.Count() || fetcher->SiteGivenUp()) && !fetcher->Busy;
+    }
 
     // Ticks through the whole page list on manual time.
     bool RunAll(int maxMs = 120000, const std::function<void()>& each = nullptr)
@@ -477,9 +480,11 @@ private slots:
         QCOMPARE(rig.messages.back(), std::string("ON TV JAPANのデータ受信に失敗"));
         if (kind == "silent")
             return;
-        // The whole run still ends: every page is passed over in the end.
+        // The run ends: after three pages passed over the site is given up.
         QVERIFY(rig.RunAll(1200000));
-        QCOMPARE(rig.errors, 6);
+        QVERIFY(f.SiteGivenUp());
+        QCOMPARE(f.PageIndex, 3);
+        QCOMPARE(rig.errors, 3);
         for (int i = 0; i < f.Pages.Count(); ++i)
             QVERIFY(!f.Pages.GetItem(i)->Readed);
     }

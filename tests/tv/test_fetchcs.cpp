@@ -227,7 +227,8 @@ private slots:
             TRig rig(cs110);
             AddCsStation(rig.model.Channel, "A", 101, cs110 ? 2 : 1)->ChannelTv = 0;
             rig.Create();
-            rig.Parse(101, rig.Sheet({Prog("06:00-07:00", "休止"), Prog("07:00-08:00", "無料≫Free", "one<br>two"),
+            rig.Parse(101, rig.Sheet({Prog("06:00-07:00", "休止"), Prog("06:30-06:40", ""),
+                                      Prog("06:50-07:00", "無料≫"), Prog("07:00-08:00", "無料≫Free", "one<br>two"),
                                       Prog("08:00-09:00", "Raw\r\nTitle", "  a\r\nb<BR>c "),
                                       Prog("09:00-25:00", "BadStop"), Prog("10:00-1x:00", "Unreadable"),
                                       Prog("11:00-12:00", "Last")}));
@@ -235,6 +236,7 @@ private slots:
             QVERIFY(!rig.Find("BadStop"));
             QVERIFY(!rig.Find("Unreadable"));
             QVERIFY(rig.Find("Last"));
+            QVERIFY(!rig.Find(""));   // an empty title (also once the free mark is cut off) is no programme
             const TDataTvScheduleItem* free = rig.Find(cs110 ? "無料≫Free" : "Free");
             QVERIFY(free);
             QCOMPARE(free->Status.GetStatus(tsTalkNoMoney).Flag, !cs110);
@@ -263,6 +265,69 @@ private slots:
             QVERIFY(rig.Find("First"));
             QVERIFY(!rig.Find("NoStart"));
             QCOMPARE(rig.Find("Later") != nullptr, cs110);
+        }
+    }
+
+    // A sheet cut short has the SkyPerfecTV! validity marker (it stands
+    // above the table) and the SkyPerfecTV!110 start marker: it counts as
+    // received only with the end of its table, and nothing of it is stored.
+    void sheetCutShortIsAFailedPage_data()
+    {
+        QTest::addColumn<bool>("cs110");
+        QTest::addColumn<QString>("cutBefore");   // the sheet ends right before this text
+        QTest::addColumn<bool>("whole");
+        for (bool cs110 : {false, true}) {
+            const char* kind = cs110 ? "SkyPerfecTV!110, " : "SkyPerfecTV!, ";
+            QTest::newRow((std::string(kind) + "inside a title").c_str()) << cs110 << "nd title" << false;
+            QTest::newRow((std::string(kind) + "between programmes").c_str()) << cs110 << "<tr>" << false;
+            QTest::newRow((std::string(kind) + "before the table's end").c_str()) << cs110 << "</table>" << false;
+            QTest::newRow((std::string(kind) + "after the table").c_str()) << cs110 << "</body>" << true;
+        }
+        QTest::newRow("SkyPerfecTV!110, before the end marker") << true << "<!--program sheet table ends" << false;
+    }
+    void sheetCutShortIsAFailedPage()
+    {
+        QFETCH(bool, cs110);
+        QFETCH(QString, cutBefore);
+        QFETCH(bool, whole);
+        TRig rig(cs110);
+        AddCsStation(rig.model.Channel, "A", 101, cs110 ? 2 : 1);
+        TGetTvCs& f = rig.Create();
+        const std::string sheet = rig.Sheet({Prog("06:00-07:00", "First"), Prog("07:00-08:00", "Second title")});
+        const std::string cut = cutBefore.toStdString();
+        // The last occurrence for a row (before the second programme), the
+        // first one after the last programme for the table's end.
+        const std::size_t at = cut == "<tr>" || cut == "nd title" ? sheet.rfind(cut) : sheet.find(cut);
+        QVERIFY(at != std::string::npos);
+        rig.Parse(101, sheet.substr(0, at));
+        QCOMPARE(rig.model.Schedule.Items.Count(), whole ? 2 : 0);
+        QCOMPARE(rig.pagesRead, whole ? 1 : 0);
+        QCOMPARE(f.RetryWaiting(), !whole);
+    }
+
+    // Over the network: the sheet arrives cut short once (the connection
+    // closes early; the site sends no length), is asked for again and is
+    // then stored whole, not with the cut title of the first answer.
+    void sheetCutShortIsFetchedAgainAndStoredWhole()
+    {
+        for (bool cs110 : {false, true}) {
+            TRig rig(cs110);
+            AddCsStation(rig.model.Channel, "A", 101, cs110 ? 2 : 1);
+            rig.model.ReadDayValue = 1;
+            TGetTvCs& f = rig.Create();
+            const std::string sheet = rig.Sheet({Prog("06:00-07:00", "First"), Prog("07:00-08:00", "Second title")});
+            int asked = 0;
+            rig.site.Sheets = [&](const TFakeHttpRequest&) {
+                return ++asked == 1 ? sheet.substr(0, sheet.rfind("nd title")) : sheet;
+            };
+            f.PrepareRun();
+            QCOMPARE(f.Pages.Count(), 1);
+            QVERIFY(rig.RunAll());
+            QCOMPARE(asked, 2);
+            QCOMPARE(rig.errors, 0);
+            QVERIFY(f.Pages.GetItem(0)->Readed);
+            QCOMPARE(rig.model.Schedule.Items.Count(), 2);
+            QVERIFY2(rig.Find("Second title"), cs110 ? "110" : "cs");
         }
     }
 

@@ -9,6 +9,7 @@
 
 #include "FetchTestKit.h"
 #include "helpers/FakeOnTvSite.h"
+#include "helpers/FakeSkyPerfectSite.h"
 #include "platform/Barrier.h"
 #include "support/StringListKey.h"
 #include "tv/GetTvAnalog.h"
@@ -209,6 +210,62 @@ private slots:
         list.Request();
         QVERIFY(platform::ProcessEventsUntil([&] { return listErrors == 2; }, 1000));
         QCOMPARE(done, 0);
+    }
+
+    // A site down for the whole run: after three records passed over in a
+    // row its fetcher stops, with one more error for the site and no further
+    // request, minutes into the run instead of hours; the other fetcher reads
+    // all its pages, and the next run tries the site again.
+    void aSiteThatStaysDownIsGivenUpAndTheOthersGoOn()
+    {
+        testhelpers::TFakeOnTvSite down;
+        testhelpers::TFakeSkyPerfectSite up;
+        QVERIFY(down.Listen() && up.Listen());
+        down.FaultFor = [](const testhelpers::TFakeHttpRequest&) { return testhelpers::TFakeHttpFault::CloseEmpty; };
+        TProgramFolder folder(SitesLine("OnTvJapan", down.Address()) + SitesLine("SkyPerfecTV", up.Address()));
+        TTestModel model;
+        model.ReadDayValue = 7;
+        AddTvGuideStation(model.Channel, "A", 1024);
+        AddCsStation(model.Channel, "CS", 101, 1);
+        TGetTvSchedule orchestrator;
+        orchestrator.DM = &model;
+        orchestrator.CreateFetchers();
+        auto* grid = dynamic_cast<TGetTvAnalog*>(orchestrator.Fetchers.at(0).get());
+        auto* sheets = dynamic_cast<TGetTvCs*>(orchestrator.Fetchers.at(1).get());
+        QVERIFY(grid && sheets);
+        int gridErrors = 0, sheetErrors = 0;
+        grid->OnError = [&](TGetTvStanderd*) { ++gridErrors; };
+        sheets->OnError = [&](TGetTvStanderd*) { ++sheetErrors; };
+        orchestrator.PrepareRun();
+        QVERIFY(grid->Pages.Count() > 20);   // a week of grid pages
+        orchestrator.Start();
+        int elapsed = 0;
+        auto inFlight = [&] { return grid->Client.Busy() || sheets->Client.Busy(); };
+        QVERIFY(RunManual([&] { return grid->SiteGivenUp() && sheets->PageIndex >= sheets->Pages.Count(); },
+                          10 * 60 * 1000, inFlight, [&] { elapsed += 100; }));
+        QVERIFY2(elapsed <= 4 * 60 * 1000, qPrintable(QString::number(elapsed)));
+        QCOMPARE(gridErrors, TGetTvStanderd::kSiteGiveUps);
+        QCOMPARE(int(down.Requests().size()), TGetTvStanderd::kSiteGiveUps * TGetTvStanderd::kRecordAttempts);
+        QCOMPARE(grid->PageIndex, TGetTvStanderd::kSiteGiveUps);
+        for (int i = 0; i < grid->Pages.Count(); ++i)
+            QVERIFY(!grid->Pages.GetItem(i)->Readed);
+        QCOMPARE(sheetErrors, 0);
+        for (int i = 0; i < sheets->Pages.Count(); ++i)
+            QVERIFY(sheets->Pages.GetItem(i)->Readed);
+
+        // An hour later nothing more has been asked or raised.
+        RunManual([] { return false; }, 60 * 60 * 1000, inFlight, nullptr, 60000);
+        QCOMPARE(int(down.Requests().size()), TGetTvStanderd::kSiteGiveUps * TGetTvStanderd::kRecordAttempts);
+        QCOMPARE(gridErrors, TGetTvStanderd::kSiteGiveUps);
+
+        // A new run asks the site again.
+        down.FaultFor = nullptr;
+        orchestrator.PrepareRun();
+        QVERIFY(!grid->SiteGivenUp());
+        QVERIFY(RunManual([&] { return grid->PageIndex >= grid->Pages.Count() && !grid->Busy; }, 10 * 60 * 1000,
+                          inFlight));
+        QCOMPARE(gridErrors, TGetTvStanderd::kSiteGiveUps);
+        QVERIFY(grid->Pages.GetItem(0)->Readed);
     }
 
     void siteAddresses_data()
