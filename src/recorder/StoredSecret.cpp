@@ -6,33 +6,45 @@
 std::string TStoredSecret::Load(const std::string& stored)
 {
     Reset();
+    read_ = stored;
     std::string plain;
     switch (platform::Unprotect(stored, plain)) {
     case platform::TUnprotect::Ok:
-        stored_ = stored;
+        protected_ = true;
         loaded_ = plain;
-        return plain;
+        break;
     case platform::TUnprotect::Unreadable:
-        stored_ = stored;
-        return std::string();
+        protected_ = true;
+        break;
     case platform::TUnprotect::NotProtected:
+        loaded_ = stored;
         break;
     }
-    return stored;
+    return loaded_;
 }
 
 std::string TStoredSecret::Save(const std::string& password) const
 {
-    if (!stored_.empty() && password == loaded_) return stored_;
+    const bool unchanged = password == loaded_;
+    if (protected_ && unchanged) return read_;
     if (password.empty()) return std::string();
     if (std::optional<std::string> protectedText = platform::Protect(password))
         return *protectedText;
-    platform::ReportException("a password was not saved: the protection key is not available");
-    return std::string();
+    if (unchanged) {
+        platform::ReportException(
+            "a password could not be protected (the protection key is not available): the settings file keeps "
+            "it as it was");
+    } else {
+        platform::ReportException(
+            "a password set in this run could not be protected (the protection key is not available): it is kept "
+            "in memory only until the program ends, and the settings file keeps the password it had");
+    }
+    return read_;
 }
 
 void TStoredSecret::Reset()
 {
-    stored_.clear();
+    read_.clear();
     loaded_.clear();
+    protected_ = false;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A password as a settings file holds it: protected with the user's key
-// (platform/Secret.h), never in clear. Remembers what it read so that a save
-// can write back what it cannot improve on:
+// (platform/Secret.h), never in clear. Remembers the text it read so that a
+// save can write back what it cannot improve on:
 //  - a protected value that decrypts gives the password; while the password
 //    stays the same, the same stored text is written back;
 //  - a plain value (an older file) is taken as the password itself and is
@@ -9,20 +9,24 @@
 //  - a protected value that does not decrypt with this user's key gives an
 //    empty password, and its stored text is written back unchanged until a
 //    new password is set.
+// When a password cannot be protected (no key can be created or read), the
+// text that was read is written back unchanged, protected or plain, and the
+// failure is reported; a password set since then stays in memory only. So a
+// password is never lost from the file, and nothing is written in clear that
+// was not in the file already.
 #include <string>
 
 class TStoredSecret {
 public:
     // The password of a stored text ("" for "").
     std::string Load(const std::string& stored);
-    // The text to store for password: "" for an empty password (the key is
-    // left out). When the password cannot be protected, nothing is stored
-    // and the failure is reported (platform::ReportException).
+    // The text to store for password ("" leaves the key out).
     std::string Save(const std::string& password) const;
     // Forgets what was read.
     void Reset();
 
 private:
-    std::string stored_;   // a protected text as read, "" when none
+    std::string read_;     // the text as read ("" when none)
     std::string loaded_;   // the password it gave ("" when unreadable)
+    bool protected_ = false;   // read_ is in the protected form
 };

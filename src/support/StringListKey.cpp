@@ -8,6 +8,16 @@ namespace {
 
 bool IsHeader(const std::string& line) { return line.size() > 2 && line[0] == '['; }
 
+// The line as the writer puts it in a file: without its NUL bytes.
+std::string WithoutNul(const std::string& line) {
+  std::string out;
+  out.reserve(line.size());
+  for (const char c : line) {
+    if (c != '\0') out += c;
+  }
+  return out;
+}
+
 }  // namespace
 
 TStringListKey::TStringListKey() = default;
@@ -41,9 +51,15 @@ void TStringListKey::Clear() {
 void TStringListKey::LoadFromStrings(const TStringListEx& lines) {
   Clear();
   TStringListEx* current = nullptr;  // lines before the first header are dropped
+  std::string written;
   for (const std::string& line : lines) {
-    if (IsHeader(line)) {
-      names_.push_back(line.substr(1, line.size() - 2));
+    // A header is read as the writer will put it (NUL bytes dropped), so
+    // that a file read, saved and read again has the same sections.
+    const bool hasNul = line.find('\0') != std::string::npos;
+    if (hasNul) written = WithoutNul(line);
+    const std::string& header = hasNul ? written : line;
+    if (IsHeader(header)) {
+      names_.push_back(header.substr(1, header.size() - 2));
       sections_.push_back(std::make_unique<TStringListEx>());
       current = sections_.back().get();
     } else if (current) {

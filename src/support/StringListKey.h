@@ -10,7 +10,9 @@
 // belongs to the section of the last header above it; lines before the first
 // header are dropped. Section lines are kept exactly as they stand.
 // Reading: CR LF, a lone CR and a lone LF each end a line; a last line
-// without a line end is still read; a NUL byte is an ordinary byte.
+// without a line end is still read; a NUL byte is an ordinary byte of a
+// section line, and is left out of a header line as the writer leaves it
+// out ("[" NUL "]" is the content line "[]").
 // Writing: every line, the last included, ends with CR LF; NUL, CR and LF
 // bytes inside a line are dropped so that a line never splits; the file is
 // replaced atomically. Text that may hold line ends goes into a record

@@ -12,10 +12,13 @@
 
 #include "app/DataConfig.h"
 #include "app/DataDefine.h"
+#include "helpers/ChildProcess.h"
 #include "helpers/SectionText.h"
+#include "platform/Barrier.h"
 #include "platform/Files.h"
 #include "platform/Secret.h"
 #include "support/StringListKey.h"
+#include "tv/TvGenre.h"
 
 namespace {
 
@@ -90,6 +93,7 @@ private slots:
     void normalSection();
     void mailSection();
     void mailPasswordProtection();
+    void passwordsSurviveASaveWithoutKey();
     void handDamagedConfigLoadsWhatItCan();
     void failedSaveKeepsTheOldFile();
     void assignCopiesEveryPart();
@@ -281,6 +285,30 @@ void TestSettings::mailPasswordProtection()
     QCOMPARE(Qb(reread.Mail.Password), QByteArray("new"));
 }
 
+// An older config.ini with plain passwords, saved while no protection key
+// can be had: the passwords stay as they were, and the next start has them.
+void TestSettings::passwordsSurviveASaveWithoutKey()
+{
+    QVERIFY(WriteBytes(folder_ + "config.ini",
+                       "[RD_Config]\r\nCount=1\r\n[RD_Config_0]\r\nName=A\r\nPassword=rdOld\r\n"
+                       "[Mail]\r\nUsed=1\r\nPassword=mailOld\r\n"));
+    const std::string blocker = folder_ + "blocker";
+    QVERIFY(WriteBytes(blocker, "x"));
+    platform::SetKeyFolderForTest(blocker + "/tivalo");
+    int reports = 0;
+    platform::SetExceptionReporter([&](const std::string&) { ++reports; });
+    TDataConfig config;
+    QVERIFY(config.Load());
+    QVERIFY(config.Save());
+    platform::SetExceptionReporter(nullptr);
+    QCOMPARE(reports, 2);
+    TDataConfig back;
+    QVERIFY(back.Load());
+    QCOMPARE(Qb(back.Mail.Password), QByteArray("mailOld"));
+    QCOMPARE(back.ConfigRd.Items.Count(), 1);
+    QCOMPARE(Qb(back.ConfigRd.Items.GetItem(0)->Password), QByteArray("rdOld"));
+}
+
 void TestSettings::handDamagedConfigLoadsWhatItCan()
 {
     const std::string damaged =
@@ -328,18 +356,28 @@ void TestSettings::handDamagedConfigLoadsWhatItCan()
     QCOMPARE(back.Channel.Items.Count(), 1);
 }
 
+// A save over the existing files whose write fails half-way (a file-size
+// limit below the new contents, in a child process) gives false and
+// leaves each old file whole.
 void TestSettings::failedSaveKeepsTheOldFile()
 {
     TDataConfig config;
     QVERIFY(config.Save());
     const std::string before = ReadBytes(folder_ + "config.ini");
-    platform::SetProgramFolderForTest(folder_ + "missing/folder/");
-    config.Normal.ReadDay = 12;
-    QVERIFY(!config.Save());
+    QVERIFY(WriteBytes(folder_ + "define.ini", ReadBytes(ShippedDefine())));
     TDataDefine define;
-    QVERIFY(!define.Save());
-    platform::SetProgramFolderForTest(folder_);
+    QVERIFY(define.Load());
+    const std::string defineBefore = "[TvGenre]\r\n[RD]\r\n[TvColumn]\r\n";
+    QVERIFY(WriteBytes(folder_ + "define.ini", defineBefore));
+
+    FillConfig(config);
+    const long limit = static_cast<long>(before.size() + 16);
+    QCOMPARE(helpers::RunWithFileSizeLimit(limit, [&] { return config.Save(); }), 0);
+    QCOMPARE(helpers::RunWithFileSizeLimit(limit, [&] { return define.Save(); }), 0);
     QCOMPARE(Qb(ReadBytes(folder_ + "config.ini")), Qb(before));
+    QCOMPARE(Qb(ReadBytes(folder_ + "define.ini")), Qb(defineBefore));
+    QCOMPARE(QDir(QString::fromStdString(folder_)).entryList(QDir::Files),
+             QStringList({"config.ini", "define.ini"}));   // no temporary file left
 }
 
 void TestSettings::assignCopiesEveryPart()
@@ -380,7 +418,12 @@ void TestSettings::shippedDefinitionsRoundTripByteForByte()
         QVERIFY(i >= 0);
         QCOMPARE(define.TvGenre.Items.GetItem(i)->ColorBack, GetTvGenreDefaultColorBack(genre));
     }
-    QCOMPARE(int(define.TvGenre.Items.GetModeByName("ドラマ")), 2);
+    // The word of each code as the genre table writes it stands for that code.
+    for (int genre = 0; genre < kTvGenreCount; ++genre) {
+        const std::string word = GetTvGenreCaption(static_cast<TTvGenre>(genre));
+        QCOMPARE(int(define.TvGenre.Items.GetModeByName(word)), genre);
+    }
+    QCOMPARE(int(define.TvGenre.Items.GetModeByName("ドキュメンタリー")), 5);
     QCOMPARE(define.TvColumn.Items.Count(), 11);
     for (int kind = 0; kind <= 10; ++kind) QCOMPARE(int(define.TvColumn.Items.GetItem(kind)->Kind()), kind);
 

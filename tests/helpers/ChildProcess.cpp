@@ -2,6 +2,12 @@
 
 #include <QProcess>
 
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace helpers {
 
 void StopChild(std::unique_ptr<QProcess>& process)
@@ -16,6 +22,27 @@ void StopChild(std::unique_ptr<QProcess>& process)
         }
     }
     process.reset();
+}
+
+int RunWithFileSizeLimit(long limitBytes, const std::function<bool()>& fn)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(limitBytes);
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(3);
+        ::_exit(fn() ? 1 : 0);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) <= 1 ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace helpers

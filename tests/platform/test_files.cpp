@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "helpers/ChildProcess.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +67,30 @@ private slots:
         std::string back;
         QVERIFY(ReadWholeFile(file, back));
         QCOMPARE(back, std::string("old contents"));
+    }
+
+    // The write fails after the temporary file exists and holds part of the
+    // new bytes (a file-size limit, which binds root too): the old file is
+    // whole and no temporary file is left behind.
+    void writeFailingHalfWayLeavesTheOldFileWhole()
+    {
+        QTemporaryDir dir;
+        const std::string file = Path(dir, "keep.ini");
+        const std::string old = "old contents\r\nsecond line\r\n";
+        QVERIFY(ReplaceFileAtomic(file, old, 0600));
+        std::string bigger(64 * 1024, 'n');
+        QCOMPARE(helpers::RunWithFileSizeLimit(4096, [&] { return ReplaceFileAtomic(file, bigger); }), 0);
+        std::string back;
+        QVERIFY(ReadWholeFile(file, back));
+        QCOMPARE(back, old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.ini"});
+        struct stat st{};
+        QCOMPARE(::stat(file.c_str(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+        // Under the limit the same child replaces the file.
+        QCOMPARE(helpers::RunWithFileSizeLimit(1 << 20, [&] { return ReplaceFileAtomic(file, bigger); }), 1);
+        QVERIFY(ReadWholeFile(file, back));
+        QVERIFY(back == bigger);
     }
 
     void failedWriteOnAFullDeviceLeavesTheOldFileWhole()

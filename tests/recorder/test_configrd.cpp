@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "helpers/SectionText.h"
+#include "platform/Barrier.h"
+#include "platform/Files.h"
 #include "platform/Secret.h"
 #include "recorder/DataConfigRd.h"
 #include "support/StringListEx.h"
@@ -39,6 +41,7 @@ private slots:
     void legacyPlainPasswordIsProtectedAtTheNextSave();
     void unreadablePasswordIsWrittenBackUnchanged();
     void assignCarriesThePasswordState();
+    void passwordThatCannotBeProtectedIsNeverLost();
     void channelMap();
     void markColours();
     void recordersAndTheirSections();
@@ -275,6 +278,66 @@ void TestConfigRd::assignCarriesThePasswordState()
     TStringListEx saved;
     copy.SaveToList(saved);
     QCOMPARE(Qb(saved.ReadString("Password", "")), Qb(lines.ReadString("Password", "")));
+}
+
+// Without a usable key no password is protected: each stored text is
+// written back as it was read (protected or plain), a password typed since
+// stays in memory only, every failure is reported, and nothing new is
+// written in clear.
+void TestConfigRd::passwordThatCannotBeProtectedIsNeverLost()
+{
+    TDataConfigRdItem source;
+    source.Password = "protectedOld";
+    TStringListEx lines;
+    source.SaveToList(lines);
+    const std::string protectedOld = lines.ReadString("Password", "");
+    lines.WriteString("MailPassword", "plainOld");   // an older file's clear value
+
+    QTemporaryDir dir;
+    const std::string blocker = dir.path().toStdString() + "/file";
+    QVERIFY(platform::ReplaceFileAtomic(blocker, "x"));
+    platform::SetKeyFolderForTest(blocker + "/tivalo");   // its parent is a file: no key
+    std::vector<std::string> reports;
+    platform::SetExceptionReporter([&](const std::string& m) { reports.push_back(m); });
+
+    TDataConfigRdItem r;
+    r.LoadFromList(lines);
+    QCOMPARE(Qb(r.MailPassword), QByteArray("plainOld"));
+    TStringListEx saved;
+    r.SaveToList(saved);
+    QCOMPARE(Qb(saved.ReadString("Password", "")), Qb(protectedOld));   // nothing to protect: no report
+    QCOMPARE(Qb(saved.ReadString("MailPassword", "")), QByteArray("plainOld"));
+    QCOMPARE(int(reports.size()), 1);
+    QVERIFY(Contains(reports[0], "could not be protected"));
+
+    r.Password = "typedNew";
+    r.MailPassword = "typedMail";
+    saved.Clear();
+    reports.clear();
+    r.SaveToList(saved);
+    QCOMPARE(Qb(saved.ReadString("Password", "")), Qb(protectedOld));
+    QCOMPARE(Qb(saved.ReadString("MailPassword", "")), QByteArray("plainOld"));
+    TStringListKey key;
+    key.SetSection("S", saved);
+    QVERIFY(!Contains(FileText(key), "typed"));
+    QCOMPARE(int(reports.size()), 2);
+    for (const std::string& m : reports) QVERIFY2(Contains(m, "kept in memory only"), m.c_str());
+    QCOMPARE(Qb(r.Password), QByteArray("typedNew"));
+
+    // A new recorder's first password, with no text read before: left out.
+    TDataConfigRdItem fresh;
+    fresh.Password = "firstEver";
+    saved.Clear();
+    fresh.SaveToList(saved);
+    QCOMPARE(saved.IndexOfName("Password"), -1);
+
+    platform::SetExceptionReporter(nullptr);
+    platform::SetKeyFolderForTest(keys_.path().toStdString());
+    // With the key back, the file still gives the passwords it had.
+    TDataConfigRdItem back;
+    back.LoadFromList(*key.GetSection("S"));
+    QCOMPARE(Qb(back.Password), QByteArray("protectedOld"));
+    QCOMPARE(Qb(back.MailPassword), QByteArray("plainOld"));
 }
 
 void TestConfigRd::channelMap()

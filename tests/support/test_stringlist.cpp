@@ -58,6 +58,7 @@ private slots:
     void fileLineEnds_data();
     void fileLineEnds();
     void headerRules();
+    void nulInAHeaderReadsAsItIsWritten();
     void sectionsAreLiveAndCopiedIn();
     void fixtureLoadsAndSavesByteExact();
     void emptyKeySavesEmptyFile();
@@ -432,6 +433,34 @@ void TestStringList::headerRules()
 
     key.LoadFromStrings(TStringListEx({"no", "header", "here"}));
     QCOMPARE(key.SectionCount(), 0);
+}
+
+// The writer drops NUL bytes; a header line holding them is read the same
+// way, so a file read, saved and read again has the same sections.
+void TestStringList::nulInAHeaderReadsAsItIsWritten()
+{
+    const QByteArray file("[S]\r\nx\r\n[\0]\r\n[a\0b]\r\ny\r\n\0[c]\r\n[d]\0\r\nz\r\n", 38);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string path = Bytes(dir.filePath("nul.ini").toUtf8());
+    QVERIFY(platform::ReplaceFileAtomic(path, Bytes(file)));
+    TStringListKey first;
+    QVERIFY(first.LoadFromFile(path));
+    QVERIFY(first.SaveToFile(path));
+    QCOMPARE(Qb(ReadBytes(path)), QByteArray("[S]\r\nx\r\n[]\r\n[ab]\r\ny\r\n[c]\r\n[d]\r\nz\r\n"));
+    TStringListKey second;
+    QVERIFY(second.LoadFromFile(path));
+    for (const TStringListKey* key : {&first, &second}) {
+        QCOMPARE(key->SectionCount(), 4);
+        QCOMPARE(Qb(key->SectionName(0)), QByteArray("S"));
+        QCOMPARE(Qb(key->SectionName(1)), QByteArray("ab"));
+        QCOMPARE(Qb(key->SectionName(2)), QByteArray("c"));
+        QCOMPARE(Qb(key->SectionName(3)), QByteArray("d"));
+        QCOMPARE(key->SectionAt(0).Count(), 2);   // x and the content line "[]"
+        QCOMPARE(Lines(key->SectionAt(1)), QList<QByteArray>({"y"}));
+        QCOMPARE(key->SectionAt(2).Count(), 0);
+        QCOMPARE(Lines(key->SectionAt(3)), QList<QByteArray>({"z"}));
+    }
 }
 
 void TestStringList::sectionsAreLiveAndCopiedIn()
