@@ -75,11 +75,17 @@ TDM::TDM()
 
 TDM::~TDM()
 {
-    // Nothing may leave a destructor: a failed save is reported and the
-    // model is freed all the same.
-    platform::RunGuarded([this] { SaveTvTemp(); });
-    if (configLoaded_ && DataRd->Items.Count() > 0)
-        platform::RunGuarded([this] { DataRd->SaveInfo(); });
+    // Nothing may leave a destructor: a save that throws or fails is
+    // reported, and the model is freed all the same.
+    bool saved = !TvTempWanted();
+    platform::RunGuarded([this, &saved] { saved = saved || SaveTvTemp(); });
+    if (!saved) platform::ReportException("the programme cache could not be written: " + TvTempFileName());
+    if (configLoaded_ && DataRd->Items.Count() > 0) {
+        saved = false;
+        platform::RunGuarded([this, &saved] { saved = DataRd->SaveInfo(); });
+        if (!saved)
+            platform::ReportException("the recorders' option lists could not be written: " + TDataRd::InfoFileName());
+    }
 
     SetRdReserveListsProvider(nullptr);
     rdDeleted_.reset();
@@ -138,13 +144,17 @@ bool TDM::LoadTvTemp()
     return true;
 }
 
+bool TDM::TvTempWanted() const
+{
+    // A partly loaded cache never replaces the whole one. Without settings
+    // nothing was read or fetched: an empty store would only wipe the cache
+    // of an earlier run.
+    return !TvSchedule->Loading() && (configLoaded_ || TvSchedule->Items.Count() > 0);
+}
+
 bool TDM::SaveTvTemp()
 {
-    // A partly loaded cache never replaces the whole one.
-    if (TvSchedule->Loading()) return false;
-    // Without settings nothing was read or fetched: an empty store would
-    // only wipe the cache of an earlier run.
-    if (!configLoaded_ && TvSchedule->Items.Count() == 0) return false;
+    if (!TvTempWanted()) return false;
 
     TStringListKey key;
     GetTvSchedule->SaveReadState(key);

@@ -38,7 +38,9 @@ class TDM : public TGetTvModel {
 public:
     TDM();
     // SaveTvTemp (and the recorders' option sets when settings were
-    // loaded), then frees the owned objects in the order above.
+    // loaded), then frees the owned objects in the order above. A save that
+    // was due and failed, or threw, is reported through the program's
+    // reporter (platform::ReportException).
     ~TDM() override;
     TDM(const TDM&) = delete;
     TDM& operator=(const TDM&) = delete;
@@ -103,6 +105,9 @@ public:
     const TDataConfigTvGenreItems& GetGenreRules() const override;
 
 private:
+    // SaveTvTemp is due: not while the cache loads, nor with neither
+    // settings nor programmes.
+    bool TvTempWanted() const;
     void ProgrammesDeleted(void* batch);
     void ProgrammesCleared();
     void ReservesDeleted(void* list);

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "app/DataCursorRd.h"
 #include "app/DataCursorTv.h"
 #include "app/DataDefine.h"
+#include "platform/Barrier.h"
 #include "platform/Timer.h"
 #include "recorder/DataRd.h"
 #include "support/MultiEvent.h"
@@ -365,16 +367,87 @@ private slots:
         QCOMPARE(IndexOfRdByReserve(&loose), -1);   // the root is gone
     }
 
-    // A cache file that cannot be replaced makes the save fail; the model is
-    // freed all the same.
-    void unwritableCacheIsReported()
+    // A save due at exit that fails (the cache's place taken by a folder)
+    // is reported, and the model is freed all the same; a save that is not
+    // due (no settings, no programmes) is no failure.
+    void failedSaveAtExitIsReported_data()
+    {
+        QTest::addColumn<bool>("settings");
+        QTest::addColumn<bool>("cacheBlocked");
+        QTest::addColumn<bool>("infoBlocked");
+        QTest::addColumn<int>("reports");
+        QTest::newRow("cache blocked") << true << true << false << 1;
+        QTest::newRow("option lists blocked") << true << false << true << 1;
+        QTest::newRow("both blocked") << true << true << true << 2;
+        QTest::newRow("nothing blocked") << true << false << false << 0;
+        QTest::newRow("no settings: nothing due") << false << true << true << 0;
+    }
+    void failedSaveAtExitIsReported()
+    {
+        QFETCH(bool, settings);
+        QFETCH(bool, cacheBlocked);
+        QFETCH(bool, infoBlocked);
+        QFETCH(int, reports);
+        TProgramFolder folder;
+        if (settings) {
+            WriteConfig([](TDataConfig& c) {
+                AddCsStation(c.Channel, "CS", 101, 1);
+                AddRecorder(c.ConfigRd, "rec", "RD-X5", "127.0.0.1", 80, {});
+            });
+        }
+        if (cacheBlocked) QVERIFY(platform::MakeFolders(TDM::TvTempFileName()));   // a folder where the file belongs
+        if (infoBlocked) QVERIFY(platform::MakeFolders(TDataRd::InfoFileName()));
+        std::vector<std::string> reported;
+        platform::SetExceptionReporter([&](const std::string& m) { reported.push_back(m); });
+        {
+            TDM dm;
+            QCOMPARE(dm.Load(), settings);
+            QCOMPARE(dm.SaveTvTemp(), settings && !cacheBlocked);
+        }
+        platform::SetExceptionReporter(nullptr);
+        QCOMPARE(int(reported.size()), reports);
+        auto mentions = [&](const std::string& name) {
+            for (const std::string& m : reported)
+                if (m.find(name) != std::string::npos) return true;
+            return false;
+        };
+        QCOMPARE(mentions("tmp_tv.ini"), settings && cacheBlocked);
+        QCOMPARE(mentions("tmp_rd_info.ini"), settings && infoBlocked);
+    }
+
+    // A receiver that throws while the store drops old programmes at exit,
+    // or while it is emptied at the end, is reported; the process goes on
+    // and the model is freed.
+    void throwingReceiverAtExitIsReported()
     {
         TProgramFolder folder;
         WriteConfig([](TDataConfig& c) { AddCsStation(c.Channel, "CS", 101, 1); });
-        QVERIFY(platform::MakeFolders(TDM::TvTempFileName()));   // a folder where the file belongs
-        TDM dm;
-        QVERIFY(dm.Load());   // the cache cannot be read either
-        QVERIFY(!dm.SaveTvTemp());
+        std::vector<std::string> reported;
+        platform::SetExceptionReporter([&](const std::string& m) { reported.push_back(m); });
+        TMultiEventReceive deleted, cleared;
+        deleted.OnUpdate = [](TMultiEventReceive*, void*) { throw std::runtime_error("deleted receiver"); };
+        cleared.OnUpdate = [](TMultiEventReceive*, void*) { throw std::runtime_error("cleared receiver"); };
+        {
+            TDM dm;
+            QVERIFY(dm.Load());
+            TDataTvScheduleItems batch;
+            SetProgramme(*batch.Add(), 0, 101, TDateTimeCtrl(2004, 4, 1, 12, 0), TDateTimeCtrl(2004, 4, 1, 13, 0),
+                         "long gone");
+            SetProgramme(*batch.Add(), 0, 101, TDateTimeCtrl(2004, 5, 3, 12, 0), TDateTimeCtrl(2004, 5, 3, 13, 0),
+                         "today");
+            dm.TvSchedule->Items.AddItems(batch);
+            dm.TvSchedule->EventDeleted.AddReceive(&deleted);
+            dm.TvSchedule->EventCleared.AddReceive(&cleared);
+        }
+        platform::SetExceptionReporter(nullptr);
+        auto has = [&](const std::string& text) {
+            for (const std::string& m : reported)
+                if (m.find(text) != std::string::npos) return true;
+            return false;
+        };
+        QVERIFY(has("deleted receiver"));
+        QVERIFY(has("cleared receiver"));
+        QVERIFY(has("tmp_tv.ini"));   // the cache save was cut short
     }
 };
 

@@ -4,6 +4,8 @@
 #include "platform/Dispatch.h"
 #include "platform/Timer.h"
 
+#include <QDateTime>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -162,6 +164,9 @@ private slots:
         SetManualTime(false);
     }
 
+    // A clock set for a test stands still at that time, field for field,
+    // while real (monotonic) time runs on; cleared, it is the real local
+    // time again, with the machine's UTC offset.
     void clockCanBeSetForTests()
     {
         TLocalTime t;
@@ -171,16 +176,24 @@ private slots:
         t.Hour = 23;
         t.Minute = 59;
         t.Second = 58;
+        t.Millisecond = 7;
         t.UtcOffsetMinutes = 540;
         SetNowForTest(t);
-        TLocalTime n = Now();
-        QCOMPARE(n.Day, 29);
-        QCOMPARE(n.Second, 58);
+        const long long start = MonotonicMs();
+        QThread::msleep(30);
+        const TLocalTime n = Now();
+        QCOMPARE(QDateTime(QDate(n.Year, n.Month, n.Day), QTime(n.Hour, n.Minute, n.Second, n.Millisecond)),
+                 QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 7)));
         QCOMPARE(n.UtcOffsetMinutes, 540);
+        QVERIFY(MonotonicMs() - start >= 30);
+
         ClearNowForTest();
-        TLocalTime real = Now();
-        QVERIFY(real.Year >= 2024);
-        QVERIFY(real.Month >= 1 && real.Month <= 12);
+        const TLocalTime real = Now();
+        const QDateTime system = QDateTime::currentDateTime();
+        const QDateTime read(QDate(real.Year, real.Month, real.Day),
+                             QTime(real.Hour, real.Minute, real.Second, real.Millisecond));
+        QVERIFY2(qAbs(read.msecsTo(system)) < 2000, qPrintable(read.toString(Qt::ISODateWithMs)));
+        QCOMPARE(real.UtcOffsetMinutes, system.offsetFromUtc() / 60);
     }
 };
 

@@ -94,11 +94,22 @@ void TestMultiEvent::destroyedReceiverLeavesByItself()
     second->Send();
     QCOMPARE(QByteArray::fromStdString(t.log), QByteArray("AC"));
 
-    // A sender destroyed first forgets its receivers; they are destroyed
-    // later without touching it.
+    // A sender destroyed first forgets its receivers and drops their links
+    // to it; they stay with the other senders, and are destroyed later
+    // without touching it.
+    a->SetSend(first.get());
+    second->AddReceive(a.get());
+    second->AddReceive(c.get());
     first.reset();
+    QVERIFY(a->GetSend() == nullptr);
+    QCOMPARE(second->ReceiveCount(), 2);
+    t.log.clear();
+    second->Send();
+    QCOMPARE(QByteArray::fromStdString(t.log), QByteArray("AC"));
     a.reset();
+    QCOMPARE(second->ReceiveCount(), 1);
     c.reset();
+    QCOMPARE(second->ReceiveCount(), 0);
 }
 
 void TestMultiEvent::removingUnknownOrUnsetEventChangesNothing()
