@@ -272,12 +272,24 @@ bool TDM::GetRdRecReserves(TDataRdRecReserveItemsEx& list, const TDataTvSchedule
         const int line = config->ChannelLine.IndexOfChannel(programme.ChTv, programme.ChTvEx);
         if (line < 0) continue;
         const std::string& value = config->ChannelLine.Items.GetItem(line)->Line;
+        // A reservation is on the station when the first channel option of
+        // its channel's name has the station's line: the names for which
+        // that holds, found once per recorder.
+        std::vector<const std::string*> names;
+        const auto& options = info->Channel.Items;
+        for (int k = 0; k < options.Count(); ++k) {
+            const auto* option = options.GetItem(k);
+            if (option->Value == value && options.IndexOfName(option->NameList) == k)
+                names.push_back(&option->NameList);
+        }
+        if (names.empty()) continue;
 
         const TDataRdRecReserveItems& reserves = entry->RecReserve->Items;
         for (int j = 0; j < reserves.Count(); ++j) {
             TDataRdRecReserveItem* reserve = reserves.GetItem(j);
-            const int channel = info->Channel.Items.IndexOfName(reserve->Channel);
-            if (channel < 0 || info->Channel.Items.GetItem(channel)->Value != value) continue;
+            if (std::none_of(names.begin(), names.end(),
+                             [reserve](const std::string* name) { return *name == reserve->Channel; }))
+                continue;
             TDataRdRecReserveDateTime span;
             span.Assign(reserve->DateTime);
             span.Expand(from, to);
