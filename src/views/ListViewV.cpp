@@ -389,6 +389,7 @@ void TListViewVListBox::DrawItem(TCanvas& canvas, int index, const TRect& rect, 
     canvas.FillRect(rect);
     if (!exists || view_->DrawMode == kListViewVDrawOwner) return;
     const std::vector<std::string>& texts = view_->Items.GetItem(index)->Strings();
+    canvas.SetBrushStyle(platform::TBrushStyle::Clear);
     int x = rect.Left;
     for (int i = 0; i < view_->Columns.Count() && i < static_cast<int>(texts.size()); ++i) {
         canvas.TextOut(x, rect.Top, texts[static_cast<size_t>(i)]);

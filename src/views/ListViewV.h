@@ -334,6 +334,9 @@ public:
     // The rows changed: repaint.
     void RowsChanged();
 
+    // The size of a scroll area of the platform, for layouts and windows.
+    QSize sizeHint() const override { return {256, 192}; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
