@@ -28,17 +28,6 @@ const TRepeatRow kRepeatRows[kRdRepeatModeCount] = {
 
 bool InTable(int code) { return code >= 0 && code < kRdRepeatModeCount; }
 
-// The weekday of a value, or 0 when it is not a real date.
-int DayOfWeekOrZero(const TDateTimeCtrl& value)
-{
-    try {
-        return value.GetDayOfWeek();
-    } catch (const EConvertError&) {
-    } catch (const ERangeError&) {
-    }
-    return 0;
-}
-
 bool SameDate(const TDateTimeCtrl& a, const TDateTimeCtrl& b)
 {
     return a.Year == b.Year && a.Month == b.Month && a.Day == b.Day;

@@ -450,3 +450,13 @@ std::string FormatDateTime(const std::string& format, const TDateTimeCtrl& value
     }
     return out;
 }
+
+int DayOfWeekOrZero(const TDateTimeCtrl& value)
+{
+    try {
+        return value.GetDayOfWeek();
+    } catch (const EConvertError&) {
+    } catch (const ERangeError&) {
+    }
+    return 0;
+}

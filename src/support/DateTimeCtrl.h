@@ -107,6 +107,9 @@ TSerialParts DecodeSerialDateTime(double serial);
 // The serial date-time of the local clock.
 double NowSerial();
 
+// GetDayOfWeek of a real date; 0 when value is not one.
+int DayOfWeekOrZero(const TDateTimeCtrl& value);
+
 // The one-kanji weekday name of 1 Sunday .. 7 Saturday: 日月火水木金土
 // (Shift_JIS), from a fixed table whatever the locale; "" outside 1..7.
 std::string WeekdayNameJa(int dayOfWeek);
