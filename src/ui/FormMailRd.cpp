@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -15,6 +14,7 @@
 #include "net/WinSockVSmtpClient.h"
 #include "recorder/DataConfigRd.h"
 #include "recorder/DataRdRecReserveInfo.h"
+#include "ui/MessageDialog.h"
 #include "ui/UiKit.h"
 
 using ui::Q;
@@ -111,13 +111,6 @@ TFormMailRd::~TFormMailRd()
 
 void TFormMailRd::SetMessage(const std::string& text) { MemoMsg->setPlainText(Q(text)); }
 
-QMessageBox* TFormMailRd::ResultBox() const
-{
-    for (QMessageBox* box : findChildren<QMessageBox*>())
-        if (box->isVisible()) return box;
-    return nullptr;
-}
-
 std::string TFormMailRd::FailureText(int state)
 {
     return std::string("メールを送信できませんでした。\n失敗した段階: ") + StepName(state);
@@ -150,19 +143,11 @@ void TFormMailRd::BtnSendClick()
 void TFormMailRd::SmtpComplete()
 {
     BtnSend->setEnabled(true);
-    ShowResult(false, "正常に送信されました");
+    ShowMessageDialog(this, TMsgDlgType::Information, "正常に送信されました");
 }
 
 void TFormMailRd::SmtpError(int state)
 {
     BtnSend->setEnabled(true);
-    ShowResult(true, FailureText(state));
-}
-
-void TFormMailRd::ShowResult(bool failed, const std::string& text)
-{
-    auto* box = new QMessageBox(failed ? QMessageBox::Warning : QMessageBox::Information, windowTitle(), Q(text),
-                                QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    ShowMessageDialog(this, TMsgDlgType::Warning, FailureText(state));
 }

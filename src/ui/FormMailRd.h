@@ -3,8 +3,8 @@
 // and the reservation command text, lets the user change all three and
 // sends them through the mail account of the settings. The account is read
 // once, when the dialog is made. 送信 stays disabled while a mail is on its
-// way; its end is reported in a message box over the dialog, posted to the
-// event loop rather than opened inside the mail client's handler.
+// way; its end is reported in a message box (ShowMessageDialog), posted to
+// the event loop rather than opened inside the mail client's handler.
 #include <QDialog>
 
 #include <memory>
@@ -14,7 +14,6 @@
 
 class QLabel;
 class QLineEdit;
-class QMessageBox;
 class QPlainTextEdit;
 class QPushButton;
 class TDataConfigRdItem;
@@ -38,10 +37,6 @@ public:
     // The mail body.
     void SetMessage(const std::string& text);
 
-    // The box that reports the last mail's end while it is open; nullptr
-    // otherwise.
-    QMessageBox* ResultBox() const;
-
     QLabel* Label1;
     QLineEdit* EditAddress;
     QLabel* Label3;
@@ -62,7 +57,6 @@ private:
     void BtnSendClick();
     void SmtpComplete();
     void SmtpError(int state);
-    void ShowResult(bool failed, const std::string& text);
 
     platform::TMessageTarget poster_;
     bool shown_ = false;

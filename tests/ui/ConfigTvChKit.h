@@ -20,6 +20,7 @@
 #include "platform/Timer.h"
 #include "support/FileLocations.h"
 #include "tv/FetchTestKit.h"
+#include "UiTestKit.h"
 #include "ui/MessageDialog.h"
 
 namespace tvchtest {
@@ -49,21 +50,7 @@ struct TSites {
     }
 };
 
-// Takes the place of the message boxes while it lives.
-class TMessageLog {
-public:
-    TMessageLog()
-    {
-        SetMessageDialogFunc([this](const TMessageDialogRequest& r) {
-            texts.push_back(r.Text);
-            types.push_back(r.Type);
-            return QMessageBox::Ok;
-        });
-    }
-    ~TMessageLog() { SetMessageDialogFunc(nullptr); }
-    std::vector<std::string> texts;
-    std::vector<TMsgDlgType> types;
-};
+using uitest::TMessageLog;
 
 // Runs the loop (and manual time, stepMs a step, after up to 30 ms of real
 // time) until pred holds; maxMs of manual time at most.

@@ -37,6 +37,7 @@
 #include "recorder/DataRd.h"
 #include "recorder/GetRd.h"
 #include "tv/FetchTestKit.h"
+#include "ui/MessageDialog.h"
 
 namespace uitest {
 
@@ -189,6 +190,25 @@ inline void Type(QWidget* box, const std::string& sjis)
     event.setCommitString(Q(sjis));
     QApplication::sendEvent(box, &event);
 }
+
+// Takes the place of the message boxes while it lives: records each box's
+// text and type and answers OK.
+class TMessageLog {
+public:
+    TMessageLog()
+    {
+        SetMessageDialogFunc([this](const TMessageDialogRequest& r) {
+            texts.push_back(r.Text);
+            types.push_back(r.Type);
+            return QMessageBox::Ok;
+        });
+    }
+    ~TMessageLog() { SetMessageDialogFunc(nullptr); }
+    TMessageLog(const TMessageLog&) = delete;
+    TMessageLog& operator=(const TMessageLog&) = delete;
+    std::vector<std::string> texts;
+    std::vector<TMsgDlgType> types;
+};
 
 // Grabs widget into $TIVALO_PNG_DIR/name.png when that variable is set
 // (nothing otherwise); gives the path written, "" when none.

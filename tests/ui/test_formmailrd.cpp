@@ -3,7 +3,7 @@
 // reaches the server, the messages at the end of a mail, and the editor
 // closing with OK however the mail dialog closes.
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -50,6 +50,7 @@ struct TWorld {
             TDataConfigRdItem* x5 = c.ConfigRd.Items.GetItem(0);
             x5->MailAddress = "rd@example.jp";
             x5->MailPassword = "4649";
+            c.ConfigRd.Items.GetItem(1)->MailAddress = "bedroom@example.jp";
             c.Mail.Host = "127.0.0.1";
             c.Mail.Port = peer.Port();
             c.Mail.Auth = cramMd5 ? 1 : 0;
@@ -113,16 +114,17 @@ private slots:
         QVERIFY(mail->BtnSend->isDefault());
         uitest::SavePng(mail, "mail_dialog");
 
+        uitest::TMessageLog log;
         mail->EditAddress->setText("other@example.jp");
         mail->BtnSend->click();
         QVERIFY(!mail->BtnSend->isEnabled());   // no second mail while one is on its way
-        QVERIFY(uitest::WaitFor([&] { return mail->ResultBox() != nullptr; }, 15000));
-        QMessageBox* box = mail->ResultBox();
+        QVERIFY(uitest::WaitFor([&] { return !log.texts.empty(); }, 15000));
+        QCOMPARE(int(log.texts.size()), 1);
         QVERIFY(mail->BtnSend->isEnabled());
         const std::vector<helpers::TReceivedMail> mails = w.peer.Mails();
         if (rightPassword) {
-            QCOMPARE(box->icon(), QMessageBox::Information);
-            QCOMPARE(uitest::S(box->text()), std::string("正常に送信されました"));
+            QCOMPARE(log.types[0], TMsgDlgType::Information);
+            QCOMPARE(log.texts[0], std::string("正常に送信されました"));
             QCOMPARE(int(mails.size()), 1);
             QVERIFY(mails[0].Envelope.find("to other@example.jp\n") != std::string::npos);
             QVERIFY(mails[0].Envelope.find("from tv@example.jp\n") != std::string::npos);
@@ -130,13 +132,10 @@ private slots:
             QCOMPARE(mails[0].Body, std::string(kCommand) + "\r\n");
             QVERIFY(mails[0].Envelope.find(cramMd5 ? "auth yes" : "auth no") != std::string::npos);
         } else {
-            QCOMPARE(box->icon(), QMessageBox::Warning);
-            QCOMPARE(uitest::S(box->text()), TFormMailRd::FailureText(kSmtpAuthAnswer));
+            QCOMPARE(log.types[0], TMsgDlgType::Warning);
+            QCOMPARE(log.texts[0], TFormMailRd::FailureText(kSmtpAuthAnswer));
             QCOMPARE(int(mails.size()), 0);
         }
-        uitest::SavePng(box, rightPassword ? "mail_sent" : "mail_failed");
-        box->accept();
-        QVERIFY(uitest::WaitFor([&] { return mail->ResultBox() == nullptr; }, 2000));
 
         // Closing the mail dialog, however, closes the editor with OK.
         mail->BtnCancel->click();
@@ -174,16 +173,19 @@ private slots:
         QCOMPARE(int(w.peer.Mails().size()), 0);
     }
 
-    // A recorder whose driver builds no command gets an empty body.
-    void xd91HasNoCommand()
+    // The mail goes to the recorder chosen last; one whose driver builds no
+    // command gets an empty body.
+    void mailOfTheRecorderChosen()
     {
         TWorld w(false, kPassword);
-        TBooking b(1);
+        TBooking b(0);
+        b.editor.LBoxRdList->setCurrentRow(1);
+        QCOMPARE(b.editor.RdIndex, 1);
         b.editor.BtnMail->click();
         TFormMailRd* mail = b.editor.MailDialog();
         QVERIFY(mail);
         QCOMPARE(mail->MemoMsg->toPlainText(), QString());
-        QCOMPARE(mail->EditAddress->text(), QString());
+        QCOMPARE(uitest::S(mail->EditAddress->text()), std::string("bedroom@example.jp"));
         mail->reject();
         QVERIFY(uitest::WaitFor([&] { return !b.editor.isVisible(); }, 2000));
         QCOMPARE(b.editor.result(), int(QDialog::Accepted));
@@ -193,6 +195,7 @@ private slots:
     void closedWhileSending()
     {
         TWorld w(false, kPassword);
+        uitest::TMessageLog log;
         auto mail = std::make_unique<TFormMailRd>();
         mail->show();
         mail->EditAddress->setText("rd@example.jp");
@@ -201,6 +204,7 @@ private slots:
         QVERIFY(!mail->BtnSend->isEnabled());
         mail.reset();
         uitest::WaitFor([] { return false; }, 300);
+        QVERIFY(log.texts.empty());
     }
 };
 

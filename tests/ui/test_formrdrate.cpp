@@ -204,6 +204,7 @@ private slots:
                                           : c.editor.X5Panel->FrameRdRecChX51->EncodeButtons;
             QCOMPARE(int(group->buttons().size()), buttons[i]);
             QCOMPARE(uitest::S(c.editor.windowTitle()), std::string("ＲＤ録画予約情報"));
+            if (i == 1) uitest::SavePng(&c.editor, "editor_change_xd91");
         }
     }
 
