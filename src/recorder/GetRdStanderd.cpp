@@ -4,6 +4,8 @@
 #include "platform/Barrier.h"
 #include "platform/Cp932.h"
 #include "platform/Files.h"
+#include "recorder/RdPageText.h"
+#include "support/DateTimeCtrl.h"
 #include "support/FileLocations.h"
 #include "support/StringListKey.h"
 
@@ -20,6 +22,11 @@ bool SameDateTime(const TDataRdRecReserveDateTimeEx& a, const TDataRdRecReserveD
 {
     return a.Mode == b.Mode && a.Year == b.Year && a.Month == b.Month && a.Day == b.Day && a.Hour == b.Hour &&
            a.Minute == b.Minute;
+}
+
+bool IsRealDate(int year, int month, int day)
+{
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
 }
 
 }  // namespace
@@ -46,6 +53,34 @@ bool RdSameListEntry(const TDataRdRecReserveItem& a, const TDataRdRecReserveItem
     return a.Execution == b.Execution && a.Title == b.Title && a.Channel == b.Channel &&
            a.Encoder == b.Encoder && SameDateTime(a.DateTime.DateTimeStart, b.DateTime.DateTimeStart) &&
            SameDateTime(a.DateTime.DateTimeStop, b.DateTime.DateTimeStop);
+}
+
+bool RdIsBlankEntry(const TRdShownEntry& shown)
+{
+    if (!shown.IsEntryPage || !RdRemoveBr(shown.Title).empty())
+        return false;
+    const bool dated = shown.Mode > 0 || (shown.Mode == 0 && IsRealDate(shown.Year, shown.Month, shown.Day));
+    return !dated;
+}
+
+bool RdShowsEntry(const TRdShownEntry& shown, const TDataRdRecReserveItem& entry)
+{
+    if (!shown.IsEntryPage || RdRemoveBr(shown.Title) != entry.Title)
+        return false;
+    if (shown.ShowsSchedule) {
+        const auto& start = entry.DateTime.DateTimeStart;
+        const auto& stop = entry.DateTime.DateTimeStop;
+        if (shown.Mode != start.Mode)
+            return false;
+        if (start.Mode == 0 && (shown.Year != start.Year || shown.Month != start.Month || shown.Day != start.Day))
+            return false;
+        if (shown.StartHour != start.Hour || shown.StartMinute != start.Minute || shown.StopHour != stop.Hour ||
+            shown.StopMinute != stop.Minute)
+            return false;
+    }
+    if (shown.ShowsChannel && RdRemoveBlanks(shown.Channel) != RdRemoveBlanks(entry.Channel))
+        return false;
+    return true;
 }
 
 TGetRdStanderd::TGetRdStanderd() : RecReserveItem(std::make_unique<TDataRdRecReserveItem>())
@@ -85,9 +120,21 @@ void TGetRdStanderd::Abandon()
     ++serial_;
 }
 
+void TGetRdStanderd::CopyTarget(int index)
+{
+    if (const TDataRdRecReserveItem* entry = RecReserveAt(index)) {
+        target_ = std::make_unique<TDataRdRecReserveItem>();
+        target_->AssignBasic(*entry);
+    }
+    verifyTarget_ = true;
+}
+
 void TGetRdStanderd::Begin(TRdOperation operation)
 {
     Steps.SetItems(OperationSteps(operation));
+    checkBlankForm_ = operation == TRdOperation::Add;
+    checkShownEntry_ = operation == TRdOperation::Change || operation == TRdOperation::Delete;
+    changing_ = operation == TRdOperation::Change;
     ++operation_;
     FormFields.Clear();
     StepIndex = 0;
@@ -137,9 +184,7 @@ void TGetRdStanderd::GetRecReserveDetail(int index)
     // A fresh working reservation: nothing of an earlier one survives.
     RecReserveItem = std::make_unique<TDataRdRecReserveItem>();
     RecReserveItem->AssignBasic(*entry);
-    target_ = std::make_unique<TDataRdRecReserveItem>();
-    target_->AssignBasic(*entry);
-    verifyTarget_ = true;
+    CopyTarget(index);
     Begin(TRdOperation::Detail);
 }
 
@@ -161,6 +206,10 @@ void TGetRdStanderd::ChangeRecReserve(int index, const TDataRdRecReserveItem& it
     copy->Assign(item);
     RecReserveItem = std::move(copy);
     ReserveIndex = index;
+    // The entry is the one of the list the caller saw, whatever the edits
+    // in item; without one the check after the re-read fails the operation
+    // before anything is written.
+    CopyTarget(index);
     Begin(TRdOperation::Change);
 }
 
@@ -175,10 +224,8 @@ void TGetRdStanderd::DeleteRecReserve(int index)
     if (const TDataRdRecReserveItem* entry = RecReserveAt(index)) {
         RecReserveItem = std::make_unique<TDataRdRecReserveItem>();
         RecReserveItem->AssignBasic(*entry);
-        target_ = std::make_unique<TDataRdRecReserveItem>();
-        target_->AssignBasic(*entry);
     }
-    verifyTarget_ = true;
+    CopyTarget(index);
     Begin(TRdOperation::Delete);
 }
 
@@ -191,7 +238,11 @@ std::vector<std::uint8_t> TGetRdStanderd::WebOperationSteps(TRdOperation operati
                 rsRecReserveList};
     case TRdOperation::Detail:
     case TRdOperation::Info: return {rsFrameCheck, rsRecReserveList, selectStep, rsRecReserveDetail};
-    case TRdOperation::Change: return {rsChangeRecReserve, rsRecReserveList};
+    case TRdOperation::Change:
+        // The change reads the list again and selects and checks its entry
+        // before it posts: the recorder's selection of an earlier read may
+        // point at another entry by now.
+        return {rsFrameCheck, rsRecReserveList, selectStep, rsRecReserveDetail, rsChangeRecReserve, rsRecReserveList};
     case TRdOperation::Delete:
         return {rsFrameCheck, rsRecReserveList, selectStep, rsRecReserveDetail, rsDeleteRecReserve,
                 rsRecReserveList};
@@ -200,6 +251,8 @@ std::vector<std::uint8_t> TGetRdStanderd::WebOperationSteps(TRdOperation operati
 }
 
 void TGetRdStanderd::MakeMailCommand(const TDataRdRecReserveItem&, std::string&) {}
+
+TRdShownEntry TGetRdStanderd::ReadShownEntry(const std::string&) const { return TRdShownEntry(); }
 
 // --- the step machine ---
 
@@ -351,7 +404,14 @@ void TGetRdStanderd::ReceivePage(const std::string& body)
     case rsFrameCheck: ReceiveFrameCheck(body); break;
     case rsRecReserveList: ReceiveRecReserveList(body); break;
     case rsSelectReserve: ReceiveSelectReserve(body); break;
-    case rsRecReserveDetail: ReceiveRecReserveDetail(body); break;
+    case rsRecReserveDetail:
+        if (!CheckPage(step, body)) {
+            PageNotUsable();
+            return;
+        }
+        if (!changing_)
+            ReceiveRecReserveDetail(body);
+        break;
     case rsOpenEntryForm: ReceiveOpenEntryForm(body); break;
     case rsAddRecReserve: ReceiveAddRecReserve(body); break;
     case rsChangeRecReserve: ReceiveChangeRecReserve(body); break;
@@ -370,7 +430,20 @@ void TGetRdStanderd::ReceivePage(const std::string& body)
             return;
         }
     }
+    if (step == rsOpenEntryForm && !CheckPage(step, body)) {
+        PageNotUsable();
+        return;
+    }
     NextStep();
+}
+
+bool TGetRdStanderd::CheckPage(int step, const std::string& body) const
+{
+    if (step == rsOpenEntryForm && checkBlankForm_)
+        return RdIsBlankEntry(ReadShownEntry(body));
+    if (step == rsRecReserveDetail && checkShownEntry_)
+        return target_ && RdShowsEntry(ReadShownEntry(body), *target_);
+    return true;
 }
 
 bool TGetRdStanderd::ResolveTarget()

@@ -17,10 +17,20 @@
 //    to the recorder (add, change, delete) is never sent a second time once
 //    its request may have reached the recorder: only a failure before the
 //    connection was made is retried.
-//  - An operation on entry Index copies the entry's list-level fields
-//    before the list is read again; after the re-read it works on the entry
-//    that still matches that copy (the one at Index, or the single matching
-//    one elsewhere) and fails when there is none or more than one.
+//  - A list read whose page is not a reservation list (a busy notice, an
+//    error page) fails the operation and leaves the reservation list as it
+//    was; it is never read as an empty list.
+//  - An operation on entry Index (detail read, change, delete) copies the
+//    entry's list-level fields before the list is read again; after the
+//    re-read it works on the entry that still matches that copy (the one at
+//    Index, or the single matching one elsewhere) and fails when there is
+//    none or more than one.
+//  - Before a write the recorder's page is checked, so that the write lands
+//    on the entry asked for: the entry form an add opens must be a blank
+//    entry; the entry page a change or delete selected must show the copied
+//    entry (the fields the generation's page gives). A change reads that
+//    page only for the check: the working reservation keeps the caller's
+//    edits and the option set is left as it is.
 //  - OnFinish and OnError are one-shot and belong to the operation started
 //    next: starting it takes both (and clears them for the one after), so an
 //    abandoned operation's handlers are dropped with it and never called for
@@ -83,12 +93,36 @@ private:
     std::vector<std::uint8_t> items_;
 };
 
+// What an entry page shows of an entry's list-level fields, read for the
+// checks before a write. The fields a generation's page does not give are
+// marked as not shown and not compared.
+struct TRdShownEntry {
+    bool IsEntryPage = false;     // the page is an entry page at all
+    std::string Title;
+    bool ShowsSchedule = false;   // the page gives the date and the times
+    int Mode = -1;                // repeat mode 0..11; -1 when the page holds no date
+    int Year = 0, Month = 0, Day = 0;
+    int StartHour = -1, StartMinute = -1, StopHour = -1, StopMinute = -1;
+    bool ShowsChannel = false;    // the page gives the channel
+    std::string Channel;          // the channel as the list page shows it
+};
+
+// A new, empty entry: an entry page without a title and without a date (a
+// real one-time date or a repeat mode).
+bool RdIsBlankEntry(const TRdShownEntry& shown);
+// The entry page shows entry: the same title (without "<br>"), and where
+// the page gives them the same date or repeat mode, start, stop and channel.
+bool RdShowsEntry(const TRdShownEntry& shown, const TDataRdRecReserveItem& entry);
+
 class TGetRdStanderd;
 using TGetRdFinishEvent = std::function<void(TGetRdStanderd* sender)>;
 using TGetRdErrorEvent = std::function<void(TGetRdStanderd* sender, int code)>;
 
 // The codes OnError carries besides the network's error numbers.
-constexpr int kRdErrorEntryNotFound = -1;   // the entry no longer matches, or several do
+// -1: the entry no longer matches, or several do; or a page is not what the
+//     step needs (a list page without its rows, an add's entry form that is
+//     not blank, an entry page that shows another entry). Nothing is written.
+constexpr int kRdErrorEntryNotFound = -1;
 constexpr int kRdErrorReplayMissing = -2;   // a replayed page file is missing
 constexpr int kRdErrorStepFailed = -3;      // a step could not be built
 
@@ -169,6 +203,8 @@ protected:
     virtual void StartNotifyReserveItem() {}
     // ReserveIndex := the number of reservations (the framework then moves on).
     virtual void StartSelectNewEntry();
+    // The list-level fields an entry page shows; nothing shown in the base.
+    virtual TRdShownEntry ReadShownEntry(const std::string& page) const;
 
     // Send the current step's request (or replay its page).
     void HttpGet(const std::string& path);
@@ -177,6 +213,12 @@ protected:
     // Ends the running operation as failed: OnError (taken and cleared
     // together with OnFinish) gets code.
     void FailOperation(int code);
+    // A page is not the one the step needs: the operation fails with
+    // kRdErrorEntryNotFound before anything more is sent.
+    void PageNotUsable() { FailOperation(kRdErrorEntryNotFound); }
+    // The running operation is a change: its reads leave the option set as
+    // the caller's detail read left it (the post is built from it).
+    bool KeepsOptionSet() const { return changing_; }
 
     // Clears the reservation list of RecReserve (when there is one).
     void ClearRecReserve();
@@ -199,6 +241,8 @@ private:
     void RequestFailed(int code);
     void CapturePage(const std::string& body) const;
     bool ResolveTarget();
+    bool CheckPage(int step, const std::string& body) const;
+    void CopyTarget(int index);
     void MakeClient();
 
     std::unique_ptr<TWinSockHttpVClient> HttpClient;
@@ -215,6 +259,13 @@ private:
     // checked against the list read that follows.
     bool verifyTarget_ = false;
     std::unique_ptr<TDataRdRecReserveItem> target_;
+    // The page checks before a write: the add's entry form must be blank;
+    // the entry page of a change or delete must show target_.
+    bool checkBlankForm_ = false;
+    bool checkShownEntry_ = false;
+    // A change reads the list and the entry page only to find and check its
+    // entry.
+    bool changing_ = false;
 };
 
 // Whether two reservations agree in what a recorder's list page shows:

@@ -1,6 +1,7 @@
 #include "recorder/GetRdX5.h"
 
 #include "recorder/RdPageText.h"
+#include "support/SjisUtil.h"
 #include "support/TextCut.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ namespace {
 std::string NextPiece(const std::string& startMarker, const std::string& endMarker, std::string& s)
 {
     std::string value;
-    if (s.find(startMarker) != std::string::npos)
+    if (ContainsText(s, startMarker))
         ExtractTextBetween(startMarker, endMarker, s, value);
     return value;
 }
@@ -56,7 +57,7 @@ std::string QuotedValue(const std::string& option)
 // An unquoted value: the text after "value=" up to a blank or ">".
 std::string BareValue(const std::string& option)
 {
-    const size_t at = option.find("value=");
+    const size_t at = FindText(option, "value=");
     if (at == std::string::npos)
         return std::string();
     const size_t from = at + 6;
@@ -64,21 +65,29 @@ std::string BareValue(const std::string& option)
     return RdRemoveBlanks(option.substr(from, end == std::string::npos ? std::string::npos : end - from));
 }
 
-bool IsSelected(const std::string& text) { return text.find(" selected") != std::string::npos; }
+bool IsSelected(const std::string& text) { return ContainsText(text, " selected"); }
 
+// word (ASCII) occurs in text in any letter case, at a character boundary.
 bool ContainsNoCase(const std::string& text, const std::string& word)
 {
-    auto it = std::search(text.begin(), text.end(), word.begin(), word.end(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
-    return it != text.end();
+    if (word.empty())
+        return false;
+    for (size_t i = 0; i + word.size() <= text.size(); i += KanjiCharSize(text, i)) {
+        size_t k = 0;
+        while (k < word.size() && std::tolower(static_cast<unsigned char>(text[i + k])) ==
+                                      std::tolower(static_cast<unsigned char>(word[k])))
+            ++k;
+        if (k == word.size())
+            return true;
+    }
+    return false;
 }
 
 // The medium kind of a channel value: "SP" in it CS (4), 100..120 BS
 // analogue (2), 201..205 line input (3), else terrestrial analogue (1).
 int ChannelKindOfValue(const std::string& value)
 {
-    if (value.find("SP") != std::string::npos)
+    if (ContainsText(value, "SP"))
         return 4;
     const int n = RdTextToInt(value, -1);
     if (n >= 100 && n <= 120)
@@ -115,6 +124,112 @@ int ReadBareList(Items& items, const std::string& page, const std::string& secti
             current = item->Mode;
     }
     return current;
+}
+
+// The channel option (text between "<option" and "option>") is the current
+// one: only the text after its value counts, a caption may hold anything.
+bool IsSelectedChannel(const std::string& option)
+{
+    const std::string value = QuotedValue(option);
+    const size_t at = FindText(option, "value=\"");
+    return IsSelected(at == std::string::npos ? option : option.substr(at + 7 + value.size()));
+}
+
+std::string AsciiLower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The value attribute of a tag text: quoted (value="x") or bare (value=x,
+// up to a blank or the tag's end).
+std::string AttributeValue(const std::string& tag)
+{
+    const size_t at = FindText(tag, "value=");
+    if (at == std::string::npos)
+        return std::string();
+    const size_t from = at + 6;
+    if (from < tag.size() && tag[from] == '"') {
+        const size_t end = FindText(tag, "\"", from + 1);
+        return tag.substr(from + 1, end == std::string::npos ? std::string::npos : end - from - 1);
+    }
+    return BareValue(tag);
+}
+
+// The current value of the entry form's control called name: the value of
+// an <input name=... value=...>, or of the option of a <select name=...>
+// marked " selected" ("" when none is). The name is matched whole, quoted
+// or not; the letter case of the tag and option words does not matter.
+// False when the page has no such control.
+bool FormControlValue(const std::string& page, const std::string& name, std::string& value)
+{
+    value.clear();
+    size_t at = std::string::npos;
+    const std::string bare = "name=" + name;
+    for (size_t from = 0;;) {
+        const size_t hit = FindText(page, bare, from);
+        if (hit == std::string::npos)
+            break;
+        const size_t after = hit + bare.size();
+        if (after < page.size() && (page[after] == ' ' || page[after] == '>')) {
+            at = hit;
+            break;
+        }
+        from = after;
+    }
+    if (at == std::string::npos)
+        at = FindText(page, "name=\"" + name + "\"");
+    if (at == std::string::npos)
+        return false;
+    const size_t open = page.rfind('<', at);
+    const size_t close = page.find('>', at);
+    if (open == std::string::npos || close == std::string::npos)
+        return false;
+    const std::string tag = page.substr(open, close - open + 1);
+    const std::string lowerTag = AsciiLower(tag);
+    if (lowerTag.compare(0, 6, "<input") == 0) {
+        value = AttributeValue(tag);
+        return true;
+    }
+    if (lowerTag.compare(0, 7, "<select") != 0)
+        return false;
+    // Lowering ASCII letters keeps every byte's place and every lead byte,
+    // so places found in the lowered text hold in the page.
+    const std::string rest = page.substr(close + 1);
+    const std::string lower = AsciiLower(rest);
+    const size_t end = FindText(lower, "</select>");
+    for (size_t from = 0;;) {
+        const size_t option = FindText(lower, "<option", from);
+        if (option == std::string::npos || option > end)
+            break;
+        const size_t optionEnd = rest.find('>', option);
+        if (optionEnd == std::string::npos)
+            break;
+        const std::string optionTag = rest.substr(option, optionEnd - option + 1);
+        if (ContainsText(AsciiLower(optionTag), " selected"))
+            value = AttributeValue(optionTag);
+        from = optionEnd + 1;
+    }
+    return true;
+}
+
+int FormControlNumber(const std::string& page, const std::string& name)
+{
+    std::string value;
+    if (!FormControlValue(page, name, value))
+        return -1;
+    return RdTextToInt(value, -1);
+}
+
+const char* const kTitleMarker = "<input style=\"WIDTH: 405px\" type=text name=title_name ";
+
+std::string EntryTitle(const std::string& page)
+{
+    std::string section, title;
+    CopyTextBetween(kTitleMarker, "</TD>", page, section);
+    CopyTextBetween("value=\"", "\"", section, title);
+    return title;
 }
 
 std::string RowNumberText(int n)
@@ -171,12 +286,20 @@ void TGetRdX5::StartRecReserveList()
 
 void TGetRdX5::ReceiveRecReserveList(const std::string& page)
 {
+    auto rowMarker = [](int n) {
+        return "valign=\"middle\" width=\"18\" class=\"text\">" + RowNumberText(n) + "</td>";
+    };
+    // A list page always holds row 1, filled or "---": a page without it (a
+    // busy notice, an error page) is no list and leaves the list as it was.
+    if (!ContainsText(page, rowMarker(1))) {
+        PageNotUsable();
+        return;
+    }
     ClearRecReserve();
     std::string cursor = page;
     for (int n = 1;; ++n) {
-        const std::string marker = "valign=\"middle\" width=\"18\" class=\"text\">" + RowNumberText(n) + "</td>";
         // The list ends at the first row number that the page does not hold.
-        if (SkipPastText(marker, cursor) == 0)
+        if (SkipPastText(rowMarker(n), cursor) == 0)
             break;
         if (!ParseListRow(cursor))
             break;
@@ -274,15 +397,41 @@ void TGetRdX5::ReceiveRecReserveDetail(const std::string& page)
         ReadFolders(page);
     }
     TDataRdRecReserveItem& item = *RecReserveItem;
+    item.Title = EntryTitle(page);
     std::string section;
-    CopyTextBetween("<input style=\"WIDTH: 405px\" type=text name=title_name ", "</TD>", page, section);
-    CopyTextBetween("value=\"", "\"", section, item.Title);
     CopyTextBetween("<textarea name=detail", "</p>", page, section);
     item.Comment.clear();
-    if (section.find("</SCRIPT>\r\n") != std::string::npos)
+    if (ContainsText(section, "</SCRIPT>\r\n"))
         CopyTextBetween("</SCRIPT>\r\n", "<", section, item.Comment);
     else   // a page sent with bare line feeds
         CopyTextBetween("</SCRIPT>\n", "<", section, item.Comment);
+}
+
+TRdShownEntry TGetRdX5::ReadShownEntry(const std::string& page) const
+{
+    TRdShownEntry shown;
+    shown.IsEntryPage = ContainsText(page, kTitleMarker);
+    shown.Title = EntryTitle(page);
+    shown.ShowsSchedule = true;
+    std::string date;
+    if (FormControlValue(page, "date", date) && !date.empty()) {
+        const int repeat = RdRepeatModeOfDateField(date);
+        shown.Mode = repeat > 0 ? repeat : 0;
+        if (repeat <= 0) {
+            shown.Year = RdNumberAt(date, 1, 4);
+            shown.Month = RdNumberAt(date, 6, 2);
+            shown.Day = RdNumberAt(date, 9, 2);
+        }
+    }
+    shown.StartHour = FormControlNumber(page, "start_hour");
+    shown.StartMinute = FormControlNumber(page, "start_minute");
+    shown.StopHour = FormControlNumber(page, "end_hour");
+    shown.StopMinute = FormControlNumber(page, "end_minute");
+    shown.ShowsChannel = true;
+    for (const std::string& option : OptionTexts(page, "name=channel>", "</select>", "<option", "option>"))
+        if (IsSelectedChannel(option))
+            shown.Channel = RdRemoveBlanks(Caption(option));
+    return shown;
 }
 
 void TGetRdX5::ReadSelectLists(const std::string& page)
@@ -308,10 +457,7 @@ void TGetRdX5::ReadSelectLists(const std::string& page)
         o->NameInfo = Caption(option);
         o->NameList = RdRemoveBlanks(o->NameInfo);
         o->Mode = static_cast<std::uint8_t>(ChannelKindOfValue(o->Value));
-        // Only the text after the value counts: a caption may hold anything.
-        const size_t at = option.find("value=\"");
-        const std::string after = at == std::string::npos ? option : option.substr(at + 7 + value.size());
-        if (IsSelected(after))
+        if (IsSelectedChannel(option))
             item.ChannelStr = o->Value;
     }
 
@@ -401,7 +547,15 @@ void TGetRdX5::ReadFolders(const std::string& page)
     Info->Folder.Items.Clear();
     std::string script, block;
     CopyTextBetween("function setFolder(code){", "</script>", page, script);
-    CopyTextBetween("if (code==\"0\"){", "}\r", script, block);
+    // The hard disk's folders: the block up to the "}" that ends its line,
+    // in a page with CR LF line ends or with bare LF.
+    const std::string blockStart = "if (code==\"0\"){";
+    const size_t start = FindText(script, blockStart);
+    if (start != std::string::npos) {
+        const size_t from = start + blockStart.size();
+        const size_t end = std::min(FindText(script, "}\r", from), FindText(script, "}\n", from));
+        block = script.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    }
     while (true) {
         const std::string caption = NextPiece("].text=\"", "\"", block);
         if (caption.empty())
@@ -498,7 +652,7 @@ std::string RdMailCommand(const std::string& templateText, const std::string& ma
     };
     std::vector<TPlace> places;
     for (const auto& fill : fills) {
-        const size_t at = templateText.find(fill.first);
+        const size_t at = FindText(templateText, fill.first);
         if (at != std::string::npos)
             places.push_back({at, &fill});
     }

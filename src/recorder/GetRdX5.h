@@ -9,6 +9,10 @@
 //   5 entry form      GET /program/<id>/proginfo.htm   (not parsed)
 //   6, 8 post         POST /program/<id>/entry.htm
 //   9 delete          GET /program/<id>/delete.htm
+// The checks before a write read, from the entry page, the title and the
+// current values of the form controls date ("yyyy/mm/dd..." or a repeat
+// code of the post), start_hour, start_minute, end_hour, end_minute and
+// channel (its caption without blanks is what the list shows).
 #include "recorder/GetRdStanderd.h"
 
 class TGetRdX5 : public TGetRdStanderd {
@@ -39,6 +43,7 @@ protected:
     void StartAddRecReserve() override;
     void StartChangeRecReserve() override;
     void StartDeleteRecReserve() override;
+    TRdShownEntry ReadShownEntry(const std::string& page) const override;
 
     std::string PagePath(const std::string& page) const;
     // Adds the reservation of one list row: its flag, title and channel,

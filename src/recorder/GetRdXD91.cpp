@@ -1,12 +1,15 @@
 #include "recorder/GetRdXD91.h"
 
 #include "recorder/RdPageText.h"
+#include "support/SjisUtil.h"
 #include "support/StringListEx.h"
 #include "support/TextCut.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <thread>
+#include <unordered_map>
 
 namespace {
 
@@ -139,6 +142,58 @@ int MediumKindOfValue(const std::string& value)
     }
 }
 
+// The cells cN[i]="value" of a list page's drawing area, found in one walk
+// over it: each cell's value is the text after the first occurrence of its
+// whole marker (c, N, "[", i, "]=\"") up to the next "\"", as a search for
+// that marker from the start of the area would find it, but in time
+// proportional to the size of the area.
+class TListCells {
+public:
+    explicit TListCells(const std::string& area) : area_(area)
+    {
+        const size_t size = area.size();
+        for (size_t pos = 0; pos < size; pos += KanjiCharSize(area, pos)) {
+            if (area[pos] != 'c')
+                continue;
+            size_t p = pos + 1;
+            std::uint64_t n = 0, i = 0;
+            if (!ReadIndex(p, n) || p >= size || area[p] != '[')
+                continue;
+            ++p;
+            if (!ReadIndex(p, i) || p + 2 >= size || area[p] != ']' || area[p + 1] != '=' || area[p + 2] != '"')
+                continue;
+            p += 3;
+            const size_t end = FindText(area, "\"", p);
+            // The first occurrence counts; a marker may also begin inside an
+            // earlier value, as the plain search would find it there too.
+            cells_.emplace(n << 32 | i, std::make_pair(p, end == std::string::npos ? size - p : end - p));
+        }
+    }
+
+    std::string Value(int n, int i) const
+    {
+        const auto it = cells_.find(static_cast<std::uint64_t>(n) << 32 | static_cast<std::uint64_t>(i));
+        return it == cells_.end() ? std::string() : area_.substr(it->second.first, it->second.second);
+    }
+
+private:
+    // A number written as std::to_string writes it (no leading zero), at
+    // most nine digits; p moves past it.
+    bool ReadIndex(size_t& p, std::uint64_t& value) const
+    {
+        const size_t from = p;
+        value = 0;
+        while (p < area_.size() && area_[p] >= '0' && area_[p] <= '9' && p - from < 9)
+            value = value * 10 + static_cast<std::uint64_t>(area_[p++] - '0');
+        if (p == from || (p < area_.size() && area_[p] >= '0' && area_[p] <= '9'))
+            return false;
+        return !(area_[from] == '0' && p - from > 1);
+    }
+
+    const std::string& area_;
+    std::unordered_map<std::uint64_t, std::pair<size_t, size_t>> cells_;
+};
+
 int PriorityOfCaption(const std::string& caption)
 {
     if (caption == "最優先") return 0;
@@ -193,18 +248,21 @@ void TGetRdXD91::StartRecReserveList()
 
 void TGetRdXD91::ReceiveRecReserveList(const std::string& page)
 {
-    // Only the drawing area counts: a page without it holds no reservation.
-    std::string s = page;
-    std::string area;
-    if (s.find("<DIV ID=\"DrawArea\">") != std::string::npos)
-        ExtractTextBetween("<DIV ID=\"DrawArea\">", "function\tDrawData(){", s, area);
+    // Only the drawing area counts. A page without it, or without its end
+    // (a busy notice, an error page, a page cut short), is no list and
+    // leaves the list as it was.
+    const std::string areaStart = "<DIV ID=\"DrawArea\">";
+    const size_t start = FindText(page, areaStart);
+    const size_t end = start == std::string::npos ? start : FindText(page, "function\tDrawData(){", start + areaStart.size());
+    if (end == std::string::npos) {
+        PageNotUsable();
+        return;
+    }
+    const std::string area = page.substr(start + areaStart.size(), end - start - areaStart.size());
+    const TListCells cells(area);
     ClearRecReserve();
     for (int i = 0;; ++i) {
-        auto cell = [&area, i](int n) {
-            std::string value;
-            CopyTextBetween("c" + std::to_string(n) + "[" + std::to_string(i) + "]=\"", "\"", area, value);
-            return value;
-        };
+        auto cell = [&cells, i](int n) { return cells.Value(n, i); };
         const std::string id = cell(1);
         if (id.empty())
             break;
@@ -213,7 +271,7 @@ void TGetRdXD91::ReceiveRecReserveList(const std::string& page)
         item->Execution = cell(2) == "1";
         item->Title = RdRemoveBr(cell(3));
         item->Encoder = static_cast<TRdEncodeMode>(RdXd91EncoderOfNumber(RdTextToInt(cell(4), 1)));
-        if (Info)
+        if (Info && !KeepsOptionSet())
             Info->Encode.Items.Assign(Define.Encode.Items);
         item->Channel = cell(5);
         RdSetListDates(*item, cell(6));
@@ -226,6 +284,16 @@ void TGetRdXD91::ReceiveRecReserveList(const std::string& page)
         item->RecPriority = static_cast<TRdRecPriority>(RdXd91PriorityOfText(cell(17)));
         AddToRecReserve(std::move(item));
     }
+}
+
+TRdShownEntry TGetRdXD91::ReadShownEntry(const std::string& page) const
+{
+    // The entry page gives the title; the entry itself is selected by its
+    // reservation id.
+    TRdShownEntry shown;
+    shown.IsEntryPage = ContainsText(page, "var title_name = \"");
+    CopyTextBetween("var title_name = \"", "\"", page, shown.Title);
+    return shown;
 }
 
 void TGetRdXD91::SetEntryQuery()

@@ -9,6 +9,7 @@
 //   6, 8 post         POST /program/<id>/entry.htm, after a 100 ms pause
 //   9 delete          GET /program/<id>/delete.htm
 // A new entry is asked for with id 0 and position number of entries + 1.
+// The checks before a write compare the entry page's title.
 #include "recorder/GetRdStanderd.h"
 
 class TGetRdXD91 : public TGetRdStanderd {
@@ -29,6 +30,7 @@ protected:
     void StartAddRecReserve() override;
     void StartChangeRecReserve() override;
     void StartDeleteRecReserve() override;
+    TRdShownEntry ReadShownEntry(const std::string& page) const override;
 
 private:
     std::string PagePath(const char* folder, const std::string& page) const;

@@ -101,7 +101,11 @@ int RdNumberAt(const std::string& text, int from, int count)
 {
     if (from < 1 || static_cast<size_t>(from) > text.size())
         return 0;
-    return RdTextToInt(text.substr(static_cast<size_t>(from - 1), static_cast<size_t>(count)), 0);
+    const std::string piece = text.substr(static_cast<size_t>(from - 1), static_cast<size_t>(count));
+    // A date or time field has no sign: "-5" is no month.
+    if (piece.find_first_of("+-") != std::string::npos)
+        return 0;
+    return RdTextToInt(piece, 0);
 }
 
 std::string RdJoinTextPieces(const std::string& cell)
@@ -210,6 +214,23 @@ std::string RdDateField(const TDataRdRecReserveItem& item)
     case 10: return "9";
     case 11: return "10";
     default: return std::to_string(start.Mode);   // 1..7, Sunday to Saturday
+    }
+}
+
+int RdRepeatModeOfDateField(const std::string& text)
+{
+    const int byName = RdRepeatModeOfName(text);
+    if (byName > 0)
+        return byName;
+    if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    switch (RdTextToInt(text, -1)) {
+    case 1: case 2: case 3: case 4: case 5: case 6: case 7: return RdTextToInt(text, -1);
+    case 11: return 8;
+    case 8: return 9;
+    case 9: return 10;
+    case 10: return 11;
+    default: return -1;
     }
 }
 

@@ -33,7 +33,7 @@ inline int RdCodeOrZero(int code) { return code < 0 ? 0 : code; }
 // it is not one.
 int RdTextToInt(const std::string& text, int def);
 // The integer of the count bytes of text from position from (1-based); 0
-// when they are not a number.
+// when they are not an unsigned number (a date or time field has no sign).
 int RdNumberAt(const std::string& text, int from, int count);
 // The text pieces of a cell that lie between a ">" and the following "<",
 // joined.
@@ -67,6 +67,10 @@ void RdSetListDates(TDataRdRecReserveItem& item, const std::string& dateText);
 // repeat code ("1".."7" weekly, "11" daily, "8".."10" the weekday ranges).
 // Throws EConvertError for mode 0 on a start that is not a real date.
 std::string RdDateField(const TDataRdRecReserveItem& item);
+// The repeat mode of an entry form's date value: a repeat name of the list
+// page or a repeat code of the post ("1".."7", "11", "8".."10"); -1 for
+// anything else (a date).
+int RdRepeatModeOfDateField(const std::string& text);
 // The genre field of an entry post: the genre option whose Value is the
 // reservation's Genre; else the option at position Genre; else Genre in
 // decimal.

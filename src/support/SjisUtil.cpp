@@ -1,5 +1,7 @@
 #include "support/SjisUtil.h"
 
+#include "support/TextCut.h"
+
 #include <climits>
 
 namespace {
@@ -142,7 +144,7 @@ bool KanjiExtractBetween(const std::string& text, const std::vector<std::string>
     for (const std::string& marker : startMarkers) {
         if (marker.empty())
             continue;
-        const std::size_t at = text.find(marker);
+        const std::size_t at = FindText(text, marker);
         if (at != std::string::npos) {
             remainder = text.substr(at + marker.size());
             started = true;
@@ -154,7 +156,7 @@ bool KanjiExtractBetween(const std::string& text, const std::vector<std::string>
     for (const std::string& marker : endMarkers) {
         if (marker.empty())
             continue;
-        const std::size_t at = remainder.find(marker);
+        const std::size_t at = FindText(remainder, marker);
         if (at != std::string::npos) {
             between = remainder.substr(0, at);
             rest = remainder.substr(at + marker.size());

@@ -3,8 +3,9 @@
 //
 // A character is one byte, or two bytes when the first is a lead byte (0x80
 // to 0x9F or 0xE0 to 0xFF); a lead byte that is the last byte of the text is
-// a character of one byte. Marker searches are plain byte searches for the
-// first occurrence; an empty marker is never found.
+// a character of one byte. Marker searches find the first occurrence that
+// starts at a character boundary (FindText of support/TextCut.h); an empty
+// marker is never found.
 #include <string>
 #include <vector>
 

@@ -1,9 +1,22 @@
 #pragma once
-// Marker-based cutting of fetched pages. Markers are found by a plain,
-// case-sensitive byte search for their first occurrence; an empty marker is
-// never found. Functions taking s as an in-out argument consume it, so a
-// parser calls them one after another over one page.
+// Marker-based cutting of fetched pages. Markers are found by a
+// case-sensitive search for their first occurrence that starts at a
+// Shift_JIS character boundary: a marker such as "}" (0x7D) is never found
+// in the second byte of a double-byte character such as "マ" (83 7D). An
+// empty marker is never found. Functions taking s as an in-out argument
+// consume it, so a parser calls them one after another over one page.
 #include <string>
+
+// The position of the first occurrence of marker in s at or after from that
+// starts at a character boundary (and does not end inside a character);
+// std::string::npos when there is none or marker is empty. from must be a
+// character boundary of s (0, or the end of an earlier match).
+std::size_t FindText(const std::string& s, const std::string& marker, std::size_t from = 0);
+// marker occurs in s (FindText).
+inline bool ContainsText(const std::string& s, const std::string& marker)
+{
+    return FindText(s, marker) != std::string::npos;
+}
 
 // When marker occurs, s becomes the text after its first occurrence and the
 // result is that occurrence's 1-based position; otherwise s is unchanged and

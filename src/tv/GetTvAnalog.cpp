@@ -47,7 +47,7 @@ bool TGetTvAnalog::IsBlockHour(const TDateTimeCtrl& t)
 
 bool TGetTvAnalog::HasExtension(const std::string& text)
 {
-    return text.find("延長") != std::string::npos;
+    return ContainsText(text, "延長");
 }
 
 std::string TGetTvAnalog::GetComment(const std::string& cell)
@@ -165,7 +165,7 @@ void TGetTvAnalog::ClientReceive(const std::string& body)
         return;
     }
     ReceiveMessage();
-    if (body.find(kEndMarker) != std::string::npos) {
+    if (ContainsText(body, kEndMarker)) {
         RecordSucceeded();
         PageText.Reset(body);
         ParseState = 1;
@@ -200,7 +200,7 @@ void TGetTvAnalog::ParseStep()
         }
         // The end marker is there, so the cut always moves on.
         PageText.ExtractBetween("<TD", "</TD>", CellText);
-        if (CellText.find("hsid=") != std::string::npos)
+        if (ContainsText(CellText, "hsid="))
             ParseState = 3;
         break;
     }

@@ -53,7 +53,7 @@ void TGetTvAnalogAdr::Parse(const std::string& body)
     SkipPastText(kBannerEnd, t);
     // Each turn cuts past one whole link, so the walk always moves on.
     while (SkipPastText(kLink, t) != 0) {
-        if (t.find(kLinkEnd) == std::string::npos)
+        if (!ContainsText(t, kLinkEnd))
             break;   // no closing "</A>": the rest is not a link
         std::string a;
         SplitAtText(kLinkEnd, t, a);

@@ -42,7 +42,7 @@ void TGetTvChCs::Receive(const std::string& body)
 bool TGetTvChCs::Parse(const std::string& body)
 {
     Items.Clear();
-    if (body.find(kListEnd) == std::string::npos)
+    if (!ContainsText(body, kListEnd))
         return false;
     std::string list = body;
     std::string b;
@@ -88,7 +88,7 @@ void TGetTvChCs110::Send()
 bool TGetTvChCs110::Parse(const std::string& body)
 {
     Items.Clear();
-    if (body.find(kSection110End) == std::string::npos)
+    if (!ContainsText(body, kSection110End))
         return false;
     std::string b = body;
     for (;;) {

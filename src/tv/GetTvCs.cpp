@@ -213,7 +213,7 @@ bool TGetTvCs::ParseSheet(const std::string& body)
 {
     // The validity marker stands above the table: a sheet cut short still
     // has it, but not the end of its table after the last programme.
-    const std::size_t marker = body.find(kSheetMarker);
+    const std::size_t marker = FindText(body, kSheetMarker);
     const std::size_t tableEnd = body.rfind(kSheetTableEnd);
     if (marker == std::string::npos || tableEnd == std::string::npos || tableEnd < marker)
         return false;
@@ -306,7 +306,7 @@ bool TGetTvCs::Wanted(const TDataTvScheduleItem& programme)
 
 void TGetTvCs::CheckFree(TDataTvScheduleItem& programme)
 {
-    std::size_t at = programme.Title.find(kFreeMark);
+    std::size_t at = FindText(programme.Title, kFreeMark);
     if (at == std::string::npos)
         return;
     programme.Title = programme.Title.substr(at + std::string(kFreeMark).size());
@@ -351,8 +351,8 @@ void TGetTvCs110::SendRequest()
 bool TGetTvCs110::ParseSheet(const std::string& body)
 {
     // Valid only with the end of the table: a sheet cut short has its start.
-    const std::size_t start = body.find(kTable110Start);
-    if (start == std::string::npos || body.find(kTable110End, start) == std::string::npos)
+    const std::size_t start = FindText(body, kTable110Start);
+    if (start == std::string::npos || FindText(body, kTable110End, start) == std::string::npos)
         return false;
     std::string text;
     CopyTextBetween(kTable110Start, kTable110End, body, text);

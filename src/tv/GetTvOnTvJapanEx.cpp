@@ -56,7 +56,7 @@ void TGetTvOnTvJapanEx::Receive(const std::string& body)
 {
     // The first page must be a grid page; later ones end the walk when
     // they show no station.
-    if (PageIndex == 0 && body.find(kGridStart) == std::string::npos) {
+    if (PageIndex == 0 && !ContainsText(body, kGridStart)) {
         Failed(true);
         return;
     }

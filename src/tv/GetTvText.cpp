@@ -1,6 +1,7 @@
 #include "tv/GetTvText.h"
 
 #include "support/DateTimeCtrl.h"
+#include "support/TextCut.h"
 
 std::string RemoveLineBreaks(const std::string& text)
 {
@@ -19,7 +20,7 @@ std::string ReplaceAllText(const std::string& text, const std::string& from, con
     std::string out;
     std::size_t pos = 0;
     for (;;) {
-        std::size_t hit = text.find(from, pos);
+        std::size_t hit = FindText(text, from, pos);
         if (hit == std::string::npos)
             break;
         out.append(text, pos, hit - pos);
@@ -96,9 +97,7 @@ void TTextCursor::Reset(std::string text)
 
 std::size_t TTextCursor::Find(const std::string& marker, std::size_t from) const
 {
-    if (marker.empty())
-        return std::string::npos;
-    return text_.find(marker, from == std::string::npos ? pos_ : from);
+    return FindText(text_, marker, from == std::string::npos ? pos_ : from);
 }
 
 int TTextCursor::SkipPast(const std::string& marker)

@@ -1,7 +1,8 @@
 #pragma once
 // Small text helpers shared by the listing and station-list fetchers. All
 // text is Shift_JIS bytes; CR and LF never occur inside a double-byte
-// character, so they can be handled byte by byte.
+// character, so they can be handled byte by byte. Markers are matched only
+// at character boundaries, as in support/TextCut.h.
 #include <string>
 #include <utility>
 
@@ -9,7 +10,8 @@ class TDateTimeCtrl;
 
 // text without any CR or LF byte.
 std::string RemoveLineBreaks(const std::string& text);
-// text with every occurrence of from replaced by to (from not empty).
+// text with every occurrence of from (at character boundaries) replaced by
+// to (from not empty).
 std::string ReplaceAllText(const std::string& text, const std::string& from, const std::string& to);
 // text without blanks and control bytes (0x00..0x20) at both ends.
 std::string TrimControls(const std::string& text);

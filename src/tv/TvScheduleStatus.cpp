@@ -1,6 +1,7 @@
 #include "tv/TvScheduleStatus.h"
 
 #include "support/StringListEx.h"
+#include "support/TextCut.h"
 #include "tv/OwnedList.h"
 
 namespace {
@@ -68,7 +69,7 @@ void TTvScheduleStatus::SetFromHtml(const std::string& html)
     for (int i = 0; i < kTvScheduleFlagCount; ++i) {
         const char* image = kFlags[i].PageImage;
         if (*image == '\0') continue;
-        items_[static_cast<size_t>(i)].Flag = html.find(image) != std::string::npos;
+        items_[static_cast<size_t>(i)].Flag = ContainsText(html, image);
     }
 }
 

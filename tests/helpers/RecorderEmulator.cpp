@@ -18,6 +18,11 @@
 
 namespace testhelpers {
 
+const char* const kEmuBusyPage =
+    "<html><head><title>RD</title></head><body>\r\n"
+    "<p>ただいま処理中です。しばらくしてからもう一度操作してください。</p>\r\n"
+    "</body></html>\r\n";
+
 namespace {
 
 std::string ToStd(const QByteArray& bytes) { return std::string(bytes.constData(), static_cast<size_t>(bytes.size())); }
@@ -186,6 +191,7 @@ TEmuOptions DefaultOptions()
     o.LineVoice = {{"0", "ステレオ"}, {"1", "L"}, {"2", "R"}, {"3", "主+副"}};
     o.DvdChapter = {{"0", "切"}, {"5", "5分"}, {"10", "10分"}, {"15", "15分"}};
     o.Folder = {{"0", "ルート"}, {"1", "ドラマ"}};
+    o.DvdFolder = {{"100", "DVDルート"}};
     o.Encoder = {{"1", "R1"}, {"2", "R2"}};
     o.BcMedia = {{"0", "地上アナログ"}, {"10", "BSデジタル"}, {"12", "地上デジタル"}};
     o.Uva = {{"1", "1 NHK"}, {"4", "4 日テレ"}};
@@ -241,6 +247,7 @@ struct TRecorderEmulator::Impl {
     bool LfOnly = false;
     bool MissingMarkers = false;
     std::vector<TEmuRule> Rules;
+    std::vector<std::pair<std::string, std::function<void()>>> Hooks;
     std::vector<TEmuRequest> Requests;
     std::vector<std::unique_ptr<TEmuConnection>> Connections;
     int ConnectionCount = 0;
@@ -405,6 +412,14 @@ struct TRecorderEmulator::Impl {
         }
         if (Owner->OnRequest)
             Owner->OnRequest(r);
+        for (auto it = Hooks.begin(); it != Hooks.end(); ++it) {
+            if (r.Target.find(it->first) != std::string::npos) {
+                std::function<void()> action = std::move(it->second);
+                Hooks.erase(it);
+                action();
+                break;
+            }
+        }
         const TEmuRule* rule = nullptr;
         TEmuRule taken{};
         for (auto& x : Rules) {
@@ -443,6 +458,10 @@ struct TRecorderEmulator::Impl {
         }
         case TEmuFault::CloseEmpty:
             c->Socket->disconnectFromHost();
+            break;
+        case TEmuFault::Busy:
+            Write(c, "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n" +
+                         (LfOnly ? ReplaceAll(kEmuBusyPage, "\r\n", "\n") : std::string(kEmuBusyPage)));
             break;
         }
     }
@@ -698,8 +717,16 @@ struct TRecorderEmulator::Impl {
              (e ? e->Title : std::string()) + "\" maxlength=64></TD></tr>\r\n";
         p += SelectQuoted("<tr><td><select name=genre>", "</select></td></tr>\r\n", o.Genre,
                           e ? e->Genre : std::string(), "<option", "</option>");
+        p += "<tr><td>" + DateSelect(e) + "</td></tr>\r\n";
+        auto number = [&](const char* name, int value) {
+            return std::string("<input type=text name=") + name + " value=\"" + (e ? Two(value) : std::string()) +
+                   "\" size=2>";
+        };
+        p += "<tr><td>" + number("start_hour", e ? e->StartHour : 0) + ":" + number("start_minute", e ? e->StartMinute : 0) +
+             " - " + number("end_hour", e ? e->EndHour : 0) + ":" + number("end_minute", e ? e->EndMinute : 0) +
+             "</td></tr>\r\n";
         p += SelectQuoted("<tr><td><select name=channel>", "</select></td></tr>\r\n", o.Channel,
-                          e ? e->ChannelValue : std::string(), "<option", "</option>");
+                          e ? ChannelValueOf(*e) : std::string(), "<option", "</option>");
         p += SelectQuoted("<tr><td><select name=\"vrate\">", "</select></td></tr>\r\n", o.Rate,
                           Current(e, "vrate", o.Rate, e ? e->Rate : ""), "<option", "</option>");
         p += "<tr><td>" + SelectBare("<SELECT name=amode>", o.Audio, Current(e, "amode", o.Audio, e ? e->Audio : "")) +
@@ -721,9 +748,14 @@ struct TRecorderEmulator::Impl {
             p += "<input type=radio name=enc_type value=\"" + x.Value + "\"" + (x.Value == enc ? " checked" : "") +
                  ">" + x.Caption + " ";
         p += "</P>\r\n<select name=folder></select>\r\n<script>\r\nfunction setFolder(code){\r\n if (code==\"0\"){\r\n";
-        for (size_t i = 0; i < o.Folder.size(); ++i)
-            p += "  document.f.folder.options[" + std::to_string(i) + "].text=\"" + o.Folder[i].Caption +
-                 "\"; document.f.folder.options[" + std::to_string(i) + "].value=\"" + o.Folder[i].Value + "\";\r\n";
+        auto folders = [&p](const std::vector<TEmuOption>& list) {
+            for (size_t i = 0; i < list.size(); ++i)
+                p += "  document.f.folder.options[" + std::to_string(i) + "].text=\"" + list[i].Caption +
+                     "\"; document.f.folder.options[" + std::to_string(i) + "].value=\"" + list[i].Value + "\";\r\n";
+        };
+        folders(o.Folder);
+        p += " }\r\n if (code==\"1\"){\r\n";
+        folders(o.DvdFolder);
         p += " }\r\n}\r\nfunction onLoadFolder(){ if (document.f.folder.value==\"" +
              (e && !e->Folder.empty() ? e->Folder : (o.Folder.empty() ? std::string() : o.Folder[0].Value)) +
              "\") setFolder(\"0\"); }\r\n</script>\r\n";
@@ -731,6 +763,40 @@ struct TRecorderEmulator::Impl {
              (e ? e->Comment : std::string()) + "</textarea></p>\r\n";
         p += "</form>\r\n</body></html>\r\n";
         return Broken(p, {{" name=", " id="}, {"function ", "func "}, {"<textarea name=detail", "<textarea id=detail"}});
+    }
+
+    // The date control of the X5 entry form: the entry's own date and the
+    // repeat choices, the entry's one marked; nothing marked for a new entry.
+    static std::string DateSelect(const TEmuEntry* e)
+    {
+        static const char* const codes[] = {"1", "2", "3", "4", "5", "6", "7", "11", "8", "9", "10"};
+        std::string current;
+        if (e) {
+            for (const char* code : codes)
+                if (RepeatName(code) == e->Date)
+                    current = code;
+            if (current.empty())
+                current = e->Date;
+        }
+        std::string s = "<select name=date>";
+        if (e && RepeatName(current).empty())
+            s += "<option value=\"" + current + "\" selected>" + current + "</option>";
+        for (const char* code : codes)
+            s += std::string("<option value=\"") + code + "\"" + (current == code ? " selected" : "") + ">" +
+                 RepeatName(code) + "</option>";
+        return s + "</select>";
+    }
+
+    // The channel value an entry shows as current: the one its post gave,
+    // else the option whose caption the list shows.
+    std::string ChannelValueOf(const TEmuEntry& e) const
+    {
+        if (!e.ChannelValue.empty())
+            return e.ChannelValue;
+        for (const auto& o : Options.Channel)
+            if (RemoveBlanks(o.Caption) == RemoveBlanks(e.Channel))
+                return o.Value;
+        return std::string();
     }
 
     static std::string TextArray(const std::string& name, int blanks, const std::vector<TEmuOption>& list)
@@ -957,6 +1023,11 @@ void TRecorderEmulator::AddFault(TEmuFault fault, const std::string& pathPart, i
 }
 
 void TRecorderEmulator::ClearFaults() { impl_->Rules.clear(); }
+
+void TRecorderEmulator::BeforeRequest(const std::string& pathPart, std::function<void()> action)
+{
+    impl_->Hooks.emplace_back(pathPart, std::move(action));
+}
 
 void TRecorderEmulator::SetRefusing(bool refuse)
 {

@@ -20,8 +20,18 @@
 //
 // Every request is recorded. The emulator can ask for Basic or Digest
 // credentials, refuse connections, and act on chosen requests: reset the
-// connection, stay silent, answer late or close without an answer. Pages can
-// be served with LF-only line ends or with their markers broken. It speaks
+// connection, stay silent, answer late, close without an answer, or answer
+// with the notice page a busy recorder shows instead of the page asked for.
+// A test can change the reservations just before a chosen request is
+// carried out (an entry appearing or vanishing between two steps). Pages can
+// be served with LF-only line ends or with their markers broken.
+//
+// The X5 entry page shows the entry's date, times and channel as form
+// controls: <select name=date> (options valued "yyyy/mm/dd" or with the
+// post's repeat codes), <input name=start_hour value=..> and the like, and
+// the channel list with the current channel marked; a new entry shows none
+// of them chosen. Folder values may be names ("ドラマ"); the folder script
+// also lists the DVD's folders, after the hard disk's. It speaks
 // HTTP/1.0: one request per connection, answered and closed; after a POST
 // body it reads the four bytes that follow it before it closes, so that the
 // client never sees a reset caused by unread data.
@@ -46,7 +56,11 @@ enum class TEmuFault {
     Silent,      // no answer and no close: the connection stays open
     Slow,        // the answer comes after DelayMs
     CloseEmpty,  // the connection is closed without a byte of answer
+    Busy,        // answered at once with a busy notice page; nothing is carried out
 };
+
+// The notice page of a busy recorder (Shift_JIS).
+extern const char* const kEmuBusyPage;
 
 // One option of a select list or script array of the entry page.
 struct TEmuOption {
@@ -58,7 +72,7 @@ struct TEmuOption {
 // page is read.
 struct TEmuOptions {
     std::vector<TEmuOption> Genre, Channel, Rate, Audio, Media, Dvdr, Aspect,
-        ChapterMultiVoice, LineVoice, DvdChapter, Folder, Encoder;
+        ChapterMultiVoice, LineVoice, DvdChapter, Folder, DvdFolder, Encoder;
     // XD91 only.
     std::vector<TEmuOption> BcMedia, Uva, Bsa, Uvd, Bsd, Csd, L1, RecPriority, MagicChapter,
         MuteChapter, CmChapter, TitleLink;
@@ -149,6 +163,10 @@ public:
     // Called for each recorded request before it is carried out; a test may
     // change the entries here (an entry appearing between two steps).
     std::function<void(const TEmuRequest&)> OnRequest;
+    // Runs action once, just before the next request whose target contains
+    // pathPart is carried out (after OnRequest). Several wait in the order
+    // added.
+    void BeforeRequest(const std::string& pathPart, std::function<void()> action);
 
     // --- what came ---
     const std::vector<TEmuRequest>& Requests() const;

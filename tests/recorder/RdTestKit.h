@@ -14,7 +14,9 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace rdtest {
 
@@ -135,6 +137,57 @@ inline TEmuEntry Entry(const std::string& title, const std::string& channel, con
     e.EndHour = eh;
     e.EndMinute = em;
     return e;
+}
+
+// Makes item a one-time reservation on year/month/day from hour:minute to
+// stopHour:stopMinute.
+inline void SetOneTime(TDataRdRecReserveItem& item, int year, int month, int day, int hour, int minute, int stopHour,
+                       int stopMinute)
+{
+    auto& start = item.DateTime.DateTimeStart;
+    start.Year = year;
+    start.Month = month;
+    start.Day = day;
+    start.Hour = hour;
+    start.Minute = minute;
+    start.SetMode(0);
+    item.DateTime.DateTimeStop.Assign(start);
+    item.DateTime.DateTimeStop.Hour = stopHour;
+    item.DateTime.DateTimeStop.Minute = stopMinute;
+}
+
+// The emulator of engine's generation, listening, with three reservations:
+// 朝のニュース (one-time), ドラマ (weekdays), 映画 (one-time, past midnight).
+inline std::unique_ptr<TRecorderEmulator> MakeEmulator(int engine)
+{
+    auto emu = std::make_unique<TRecorderEmulator>(GenerationOf(engine));
+    emu->Start();
+    emu->AddEntry(Entry("朝のニュース", "1NHK総合", "2004/05/17", 7, 0, 8, 0));
+    emu->AddEntry(Entry("ドラマ", "4日本テレビ", "毎月～金", 21, 0, 21, 54));
+    emu->AddEntry(Entry("映画", "3NHK教育", "2004/05/20", 23, 30, 1, 15));
+    return emu;
+}
+
+inline bool IsXd91(int engine) { return engine == kEngineXD91; }
+
+inline std::string FramePath(int engine) { return IsXd91(engine) ? "/reserve/b_rsv.htm" : "/program/b_prgrm.htm"; }
+inline std::string ListPath(const TRecorderEmulator& emu)
+{
+    return "/program/" + std::to_string(emu.PageId()) + "/program.htm";
+}
+inline std::string SelectPath(int engine, const TRecorderEmulator& emu)
+{
+    return IsXd91(engine) ? "/reserve/" + std::to_string(emu.PageId()) + "/b_rsvinfo.htm"
+                          : "/program/" + std::to_string(emu.PageId()) + "/b_proginfo.htm";
+}
+
+// Method and target of every request, in order.
+inline std::vector<std::string> Targets(const TRecorderEmulator& emu)
+{
+    std::vector<std::string> targets;
+    for (const auto& r : emu.Requests())
+        targets.push_back(r.Method + " " + r.Target);
+    return targets;
 }
 
 // A program folder inside a temporary folder, so that the dump folder

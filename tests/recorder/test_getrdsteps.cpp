@@ -17,35 +17,6 @@ using testhelpers::TEmuAuth;
 
 namespace {
 
-// The emulator of engine's generation with three reservations.
-std::unique_ptr<TRecorderEmulator> MakeEmulator(int engine)
-{
-    auto emu = std::make_unique<TRecorderEmulator>(GenerationOf(engine));
-    emu->Start();
-    emu->AddEntry(Entry("朝のニュース", "1NHK総合", "2004/05/17", 7, 0, 8, 0));
-    emu->AddEntry(Entry("ドラマ", "4日本テレビ", "毎月～金", 21, 0, 21, 54));
-    emu->AddEntry(Entry("映画", "3NHK教育", "2004/05/20", 23, 30, 1, 15));
-    return emu;
-}
-
-bool IsXd91(int engine) { return engine == kEngineXD91; }
-
-std::string FramePath(int engine) { return IsXd91(engine) ? "/reserve/b_rsv.htm" : "/program/b_prgrm.htm"; }
-std::string ListPath(const TRecorderEmulator& emu) { return "/program/" + std::to_string(emu.PageId()) + "/program.htm"; }
-std::string SelectPath(int engine, const TRecorderEmulator& emu)
-{
-    return IsXd91(engine) ? "/reserve/" + std::to_string(emu.PageId()) + "/b_rsvinfo.htm"
-                          : "/program/" + std::to_string(emu.PageId()) + "/b_proginfo.htm";
-}
-
-std::vector<std::string> Targets(const TRecorderEmulator& emu)
-{
-    std::vector<std::string> targets;
-    for (const auto& r : emu.Requests())
-        targets.push_back(r.Method + " " + r.Target);
-    return targets;
-}
-
 void AddGenerations()
 {
     QTest::addColumn<int>("engine");
@@ -429,6 +400,9 @@ private slots:
         QVERIFY(counts[0][2] > 0);
     }
 
+    // Pages without their markers: the frame page gives page id 0, the list
+    // page is no list (the operation fails, the list keeps what it held),
+    // and the entry page fills no option with a caption.
     void pagesWithoutTheirMarkersGiveNothing_data() { AddGenerations(); }
     void pagesWithoutTheirMarkersGiveNothing()
     {
@@ -436,13 +410,38 @@ private slots:
         auto emu = MakeEmulator(engine);
         emu->SetMissingMarkers(true);
         TRecorder rd(engine, emu->Port());
-        rd.List.Items.Add(std::make_unique<TDataRdRecReserveItem>());
-        QCOMPARE(rd.Run([&] { rd.Rd.GetRdInfo(); }).finished, 1);
-        QCOMPARE(rd.List.Items.Count(), 0);
+        rd.List.Items.Add(std::make_unique<TDataRdRecReserveItem>())->Title = "old";
+        const TOutcome outcome = rd.Run([&] { rd.Rd.GetRdInfo(); });
+        QCOMPARE(outcome.failed, 1);
+        QCOMPARE(outcome.code, kRdErrorEntryNotFound);
+        QCOMPARE(rd.List.Items.Count(), 1);
+        QCOMPARE(rd.Entry(0).Title, std::string("old"));
         QCOMPARE(emu->Requests()[1].Target, std::string("/program/0/program.htm"));
-        for (const auto* items : {static_cast<const TDataRdRecReserveListItemsEx*>(&rd.Info.Genre.Items),
-                                  static_cast<const TDataRdRecReserveListItemsEx*>(&rd.Info.Channel.Items),
-                                  static_cast<const TDataRdRecReserveListItemsEx*>(&rd.Info.Rate.Items)})
+        QCOMPARE(static_cast<int>(emu->Requests().size()), 2);
+
+        // The list page of the recorder's own id is no list either.
+        std::unique_ptr<TGetRdStanderd> probe;
+        const std::string id = std::to_string(emu->PageId());
+        if (IsXd91(engine)) {
+            auto p = std::make_unique<TProbe<TGetRdXD91>>();
+            p->OwnList.Items.Add(std::make_unique<TDataRdRecReserveItem>());
+            p->ReceiveRecReserveList(emu->PageFor(ListPath(*emu)));
+            QCOMPARE(p->OwnList.Items.Count(), 1);
+            p->ReceiveRecReserveDetail(emu->PageFor("/reserve/" + id + "/rsvinfo.htm?" + std::to_string(emu->Entries()[1].Id) + "&2"));
+            probe = std::move(p);
+        } else {
+            auto p = std::make_unique<TProbe<TGetRdX5>>();
+            p->OwnList.Items.Add(std::make_unique<TDataRdRecReserveItem>());
+            p->ReceiveRecReserveList(emu->PageFor(ListPath(*emu)));
+            QCOMPARE(p->OwnList.Items.Count(), 1);
+            emu->PageFor("/program/" + id + "/b_proginfo.htm?1");
+            p->ReceiveRecReserveDetail(emu->PageFor("/program/" + id + "/proginfo.htm"));
+            probe = std::move(p);
+        }
+        const TDataRdRecReserveInfo& info = *probe->Info;
+        for (const auto* items : {static_cast<const TDataRdRecReserveListItemsEx*>(&info.Genre.Items),
+                                  static_cast<const TDataRdRecReserveListItemsEx*>(&info.Channel.Items),
+                                  static_cast<const TDataRdRecReserveListItemsEx*>(&info.Rate.Items)})
             for (int i = 0; i < items->Count(); ++i)
                 QCOMPARE(items->GetItem(i)->NameInfo, std::string());
     }
@@ -498,6 +497,15 @@ private slots:
             entry = emu->PageFor("/program/" + id + "/proginfo.htm");
         }
         folder.WriteReplay("Living", RdStepPageName(rsRecReserveDetail), entry);
+        // The entry form an add opens is a blank entry's; steps 4 and 5 share
+        // one page file, written before the add.
+        std::string blank;
+        if (xd) {
+            blank = emu->PageFor("/reserve/" + id + "/rsvinfo.htm?0&4");
+        } else {
+            emu->PageFor("/program/" + id + "/b_proginfo.htm?3");
+            blank = emu->PageFor("/program/" + id + "/proginfo.htm");
+        }
         emu->ClearRequests();
 
         TRecorder rd(engine, emu->Port());
@@ -516,8 +524,13 @@ private slots:
         TDataRdRecReserveItem item;
         item.Assign(*rd.Driver().RecReserveItem);
         QCOMPARE(rd.Run([&] { rd.Rd.ChangeRecReserve(1, item); }).finished, 1);
-        QCOMPARE(rd.Run([&] { rd.Rd.AddRecReserve(item); }).finished, 1);
         QCOMPARE(rd.Run([&] { rd.Rd.DeleteRecReserve(1); }).finished, 1);
+        // The replayed entry page shows entry 1: an add would write over it.
+        TOutcome add = rd.Run([&] { rd.Rd.AddRecReserve(item); });
+        QCOMPARE(add.failed, 1);
+        QCOMPARE(add.code, kRdErrorEntryNotFound);
+        folder.WriteReplay("Living", RdStepPageName(rsOpenEntryForm), blank);
+        QCOMPARE(rd.Run([&] { rd.Rd.AddRecReserve(item); }).finished, 1);
         QCOMPARE(emu->ConnectionCount(), 0);
     }
 
@@ -535,11 +548,11 @@ private slots:
         QVERIFY(!rd.Driver().OnFinish);
     }
 
-    // A change whose first step cannot be built (a one-time date that is no
-    // date) still fails from the loop: nothing is called or thrown inside
-    // the call that started it, and nothing is sent.
-    void aFirstStepThatCannotBeBuiltFailsFromTheLoop_data() { AddGenerations(); }
-    void aFirstStepThatCannotBeBuiltFailsFromTheLoop()
+    // A post that cannot be built (a one-time date that is no date) fails
+    // its step: the error is reported once through the barrier, nothing is
+    // posted, nothing is thrown inside the call that started the operation.
+    void aPostThatCannotBeBuiltFailsItsStep_data() { AddGenerations(); }
+    void aPostThatCannotBeBuiltFailsItsStep()
     {
         QFETCH(int, engine);
         auto emu = MakeEmulator(engine);
@@ -552,20 +565,21 @@ private slots:
         rd.Arm(outcome);
         bool threw = false;
         try {
-            rd.Rd.ChangeRecReserve(0, item);
+            rd.Rd.AddRecReserve(item);
         } catch (...) {
             threw = true;
         }
         QVERIFY(!threw);
         QCOMPARE(outcome.failed, 0);
-        QVERIFY(platform::ProcessEventsUntil([&] { return outcome.Ended(); }, 2000));
+        QVERIFY(platform::ProcessEventsUntil([&] { return outcome.Ended(); }, 5000));
         Settle();
         QCOMPARE(outcome.failed, 1);
         QCOMPARE(outcome.code, kRdErrorStepFailed);
         QCOMPARE(outcome.finished, 0);
         QCOMPARE(static_cast<int>(reports.size()), 1);
         QVERIFY(!rd.Driver().Running());
-        QCOMPARE(static_cast<int>(emu->Requests().size()), 0);
+        QCOMPARE(emu->CountRequests("entry.htm"), 0);
+        QCOMPARE(static_cast<int>(emu->Entries().size()), 3);
     }
 
     // A recorder name with path parts still dumps inside the program's debug

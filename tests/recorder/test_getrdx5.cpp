@@ -39,15 +39,7 @@ void FillBooking(TDataRdRecReserveItem& item)
     item.Title = "朝のニュース";
     item.ChannelStr = "4";
     item.Genre = 4;   // the form value of アニメ, fourth in the list
-    auto& start = item.DateTime.DateTimeStart;
-    start.Year = 2004;
-    start.Month = 5;
-    start.Day = 17;   // a Monday
-    start.Hour = 9;
-    start.Minute = 5;
-    start.SetMode(0);
-    item.DateTime.DateTimeStop.Assign(start);
-    item.DateTime.DateTimeStop.Minute = 55;
+    SetOneTime(item, 2004, 5, 17, 9, 5, 9, 55);   // 17 May 2004 is a Monday
     item.Encoder = 1;
     item.RecMedia = 0;
     item.RecRate = 20;
@@ -122,12 +114,15 @@ private slots:
         QCOMPARE(second.DateTime.DateTimeStop.Mode, std::uint8_t(8));
     }
 
+    // A page without row 1 (filled or "---") is no list page: the list
+    // keeps what it held.
     void theListEndsWhereItsRowsEnd_data()
     {
         QTest::addColumn<QString>("rows");
         QTest::addColumn<QStringList>("titles");
-        QTest::newRow("no rows") << "<html>empty</html>" << QStringList();
-        QTest::newRow("row 1 missing") << "2" << QStringList();
+        QTest::newRow("no rows") << "<html>empty</html>" << QStringList{"old"};
+        QTest::newRow("row 1 missing") << "2" << QStringList{"old"};
+        QTest::newRow("only ---") << "---" << QStringList();
         QTest::newRow("all rows filled") << "1 2" << QStringList{"A", "B"};
         QTest::newRow("--- ends it") << "1 --- 3" << QStringList{"A"};
         QTest::newRow("number gap") << "1 3" << QStringList{"A"};
@@ -148,6 +143,7 @@ private slots:
         }
         page += "</table></html>\r\n";
         TX5Probe probe;
+        probe.OwnList.Items.Add(std::make_unique<TDataRdRecReserveItem>())->Title = "old";
         probe.ReceiveRecReserveList(page);
         QCOMPARE(probe.OwnList.Items.Count(), titles.size());
         for (int i = 0; i < titles.size(); ++i)
@@ -207,6 +203,7 @@ private slots:
         QTest::newRow("every Saturday") << QByteArray("毎土曜日") << 7 << 0 << 1;
         QTest::newRow("no date") << QByteArray("--/--") << 0 << 0 << 0;
         QTest::newRow("unreal date") << QByteArray("2004/02/31") << 0 << 2004 << 0;
+        QTest::newRow("signed month") << QByteArray("2004/-5/17") << 0 << 2004 << 0;
         QTest::newRow("empty") << QByteArray("") << 0 << 0 << 0;
     }
     void theDateAndTimeCellsOfARow()
@@ -440,7 +437,8 @@ private slots:
         QCOMPARE(int(rd.Entry(0).DateTime.DateTimeStart.Mode), mode);
     }
 
-    // A change posts over the entry that the detail read just before selected.
+    // A change reads the list again, selects and checks its entry, and posts
+    // over it.
     void aChangeWritesTheEntryTheDetailReadSelected()
     {
         TRecorderEmulator emu(TEmuGeneration::X5);
@@ -456,8 +454,21 @@ private slots:
         item.DateTime.DateTimeStop.Hour = 11;
         emu.ClearRequests();
         QCOMPARE(rd.Run([&] { rd.Rd.ChangeRecReserve(1, item); }).finished, 1);
-        QCOMPARE(emu.Requests().size(), size_t(2));
-        QCOMPARE(emu.Requests()[0].Method, std::string("POST"));
+        const std::string id = std::to_string(emu.PageId());
+        std::vector<std::string> targets;
+        for (const auto& r : emu.Requests())
+            targets.push_back(r.Method + " " + r.Target);
+        QCOMPARE(targets, (std::vector<std::string>{"GET /program/b_prgrm.htm", "GET /program/" + id + "/program.htm",
+                                                    "GET /program/" + id + "/b_proginfo.htm?1",
+                                                    "GET /program/" + id + "/proginfo.htm",
+                                                    "POST /program/" + id + "/entry.htm",
+                                                    "GET /program/" + id + "/program.htm"}));
+        QCOMPARE(emu.Requests()[4].Body,
+                 std::string("Decode=S&bExec=ON&title_name=%93%F1%81%69%95%CF%8D%58%81%6A&genre=0&channel=4"
+                             "&date=2004%2F05%2F18%28%89%CE%29&start_hour=9&start_minute=0&enc_type=1&end_hour=11"
+                             "&end_minute=0&disc=0&vrate=0&amode=0&dvdr=0&aspect=0&bVPerform=0&bAutoChapter=0"
+                             "&bAudioAutoChapter=0&folder=0&bDvdAutoChapter=0&lVoice=0&dtv_sid=0&dtv_nid=0&net_link=0"
+                             "&end_form=0"));
         QCOMPARE(emu.Entries().size(), size_t(2));
         QCOMPARE(emu.Entries()[1].Title, std::string("二（変更）"));
         QCOMPARE(emu.Entries()[1].EndHour, 11);

@@ -70,12 +70,61 @@ private slots:
         QCOMPARE(probe.OwnList.Items.GetItem(11)->Title, std::string("T11"));
     }
 
-    void aListWithoutItsAreaIsEmpty()
+    // A page without the drawing area, or without its end, is no list page
+    // (a busy notice, a page cut short): the list keeps what it held. An
+    // area without rows is an empty list.
+    void aListWithoutItsAreaIsNoList_data()
     {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<int>("count");
+        QTest::newRow("other area") << QByteArray::fromStdString("<DIV ID=\"Other\">" + Row(0, "1", "1", "2") + "</DIV>") << 1;
+        QTest::newRow("no end") << QByteArray::fromStdString("<DIV ID=\"DrawArea\">" + Row(0, "1", "1", "2")) << 1;
+        QTest::newRow("empty area") << QByteArray::fromStdString(ListPage("")) << 0;
+    }
+    void aListWithoutItsAreaIsNoList()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(int, count);
         TXd91Probe probe;
         probe.OwnList.Items.Add(std::make_unique<TDataRdRecReserveItem>());
-        probe.ReceiveRecReserveList("<DIV ID=\"Other\">" + Row(0, "1", "1", "2") + "</DIV>");
-        QCOMPARE(probe.OwnList.Items.Count(), 0);
+        probe.ReceiveRecReserveList(page.toStdString());
+        QCOMPARE(probe.OwnList.Items.Count(), count);
+    }
+
+    // Every cell is found by its whole marker wherever it stands: rows in
+    // any order, arrays one after the other, a cell given twice (the first
+    // counts), a marker inside a double-byte character ("ツ" is 83 63, its
+    // second byte "c").
+    void theListCellsAreFoundByTheirWholeMarker()
+    {
+        std::string rows;
+        for (int i = 11; i >= 0; --i)
+            rows += Row(i, std::to_string(200 + i), "1", "2", "T" + std::to_string(i));
+        std::string columns;
+        for (int n : {1, 3, 5, 6, 7, 8}) {
+            for (int i = 12; i <= 13; ++i) {
+                const std::string k = "c" + std::to_string(n) + "[" + std::to_string(i) + "]=\"";
+                const char* values[] = {"", "", "", "X", "", "CH", "2004/05/18", "09:00", "10:00"};
+                columns += k + (n == 1 ? std::to_string(300 + i) : std::string(values[n])) + (n == 3 ? std::to_string(i) : "") + "\";";
+            }
+        }
+        std::string page = "<DIV ID=\"DrawArea\">\r\nc3[0]=\"ツ1[1]=\";\r\n" + rows + columns +
+                           "c1[2]=\"999\";</DIV>\r\nfunction\tDrawData(){}\r\n";
+        TXd91Probe probe;
+        probe.ReceiveRecReserveList(page);
+        QCOMPARE(probe.OwnList.Items.Count(), 14);
+        QCOMPARE(probe.OwnList.Items.GetItem(0)->Title, std::string("ツ1[1]="));   // the first c3[0]
+        QCOMPARE(probe.OwnList.Items.GetItem(0)->ReserveId, 200);
+        QCOMPARE(probe.OwnList.Items.GetItem(1)->ReserveId, 201);   // not the "c1[1]" inside "ツ1[1]"
+        QCOMPARE(probe.OwnList.Items.GetItem(1)->Title, std::string("T1"));
+        QCOMPARE(probe.OwnList.Items.GetItem(2)->ReserveId, 202);   // not the later 999
+        QCOMPARE(probe.OwnList.Items.GetItem(10)->ReserveId, 210);   // not taken for c1[1]
+        const TDataRdRecReserveItem& late = *probe.OwnList.Items.GetItem(13);
+        QCOMPARE(late.ReserveId, 313);
+        QCOMPARE(late.Title, std::string("X13"));
+        QCOMPARE(late.Channel, std::string("CH"));
+        QCOMPARE(late.DateTime.DateTimeStart.Day, 18);
+        QCOMPARE(late.DateTime.DateTimeStop.Hour, 10);
     }
 
     void theFramePageGivesThePageId_data()
@@ -252,15 +301,7 @@ private slots:
         item.ChannelStr = "4";
         item.BCMedhiaStr = "0";
         item.Genre = 4;
-        auto& start = item.DateTime.DateTimeStart;
-        start.Year = 2004;
-        start.Month = 5;
-        start.Day = 17;
-        start.Hour = 9;
-        start.Minute = 5;
-        start.SetMode(0);
-        item.DateTime.DateTimeStop.Assign(start);
-        item.DateTime.DateTimeStop.Minute = 55;
+        SetOneTime(item, 2004, 5, 17, 9, 5, 9, 55);
         item.Encoder = 1;
         item.RecRate = 20;
         item.RecAudio = 1;
@@ -355,7 +396,28 @@ private slots:
         TDataRdRecReserveItem item;
         item.Assign(*rd.Driver().RecReserveItem);
         item.Title = "二改";
+        item.RecRate = 20;   // the entry page gives no rate: the reservation's is posted
+        emu.ClearRequests();
         QCOMPARE(rd.Run([&] { rd.Rd.ChangeRecReserve(1, item); }).finished, 1);
+        // The change reads the list again and selects and checks its entry
+        // by id before the one post.
+        const std::string id = std::to_string(emu.PageId());
+        const std::string entry = "?" + std::to_string(emu.Entries()[1].Id) + "&2";
+        std::vector<std::string> targets;
+        for (const auto& r : emu.Requests())
+            targets.push_back(r.Method + " " + r.Target);
+        QCOMPARE(targets, (std::vector<std::string>{"GET /reserve/b_rsv.htm", "GET /program/" + id + "/program.htm",
+                                                    "GET /reserve/" + id + "/b_rsvinfo.htm" + entry,
+                                                    "GET /reserve/" + id + "/rsvinfo.htm" + entry,
+                                                    "POST /program/" + id + "/entry.htm",
+                                                    "GET /program/" + id + "/program.htm"}));
+        QCOMPARE(LastPost(emu)->Body,
+                 std::string("Decode=S&bExec=ON&title_name=%93%F1%89%FC&genre=1&enc_type=1&maiyoubi_type=0"
+                             "&date=2004%2F05%2F18%28%89%CE%29&start_hour=9&start_minute=0&end_hour=10&end_minute=0"
+                             "&disc=0&vrate=20&amode=0&sport_ext=0&title_link=0&auto_delete=0&dvdr=0&lVoice=0"
+                             "&edge_left=0&aspect=0&bDvdAutoChapter=0&bVPerform=0&bAutoChapter=0&rec_priority=2"
+                             "&MagicChapter=0&CM_Chapter=0&dtv_sid=0&dtv_nid=0&net_link=0&sport_ext_submit=1"
+                             "&title_link_submit=1&end_form=0"));
         QCOMPARE(emu.Entries()[1].Title, std::string("二改"));
         QCOMPARE(emu.Entries()[0].Title, std::string("一"));
         QCOMPARE(rd.Entry(1).Title, std::string("二改"));

@@ -24,6 +24,9 @@ private slots:
     void copyTextBetween();
     void copyTextBefore_data();
     void copyTextBefore();
+    void markersMatchAtCharacterBoundaries_data();
+    void markersMatchAtCharacterBoundaries();
+    void aFolderScriptIsCutAtItsRealBrace();
 };
 
 void TestTextCut::skipPastText_data()
@@ -177,6 +180,73 @@ void TestTextCut::copyTextBefore()
     std::string v = "stale";
     CopyTextBefore(S(marker), S(s), v);
     QCOMPARE(Qb(v), value);
+}
+
+// Markers whose bytes are common second bytes of double-byte characters
+// match only where a character begins: "}" is the second byte of "マ"
+// (83 7D), "\\" of "ソ" and "表" (83 5C, 95 5C), "@" of "ァ" and of the
+// full-width space (83 40, 81 40), "]" of "ゾ" (83 5D), "[" of "ー" (81 5B),
+// "{" of "ボ" (83 7B), "c" of "ツ" (83 63). The double quote is never a
+// second byte.
+void TestTextCut::markersMatchAtCharacterBoundaries_data()
+{
+    QTest::addColumn<QByteArray>("marker");
+    QTest::addColumn<QByteArray>("s");
+    QTest::addColumn<int>("at");   // FindText's answer, -1 for none
+    QTest::newRow("} after マ") << QByteArray("}") << QByteArray("ドラマ}x") << 6;
+    QTest::newRow("} only inside マ") << QByteArray("}") << QByteArray("ドラマ") << -1;
+    QTest::newRow("\\ after ソ") << QByteArray("\\") << QByteArray("ソ\\") << 2;
+    QTest::newRow("\\ after 表示表") << QByteArray("\\") << QByteArray("表示表x\\") << 7;
+    QTest::newRow("@ after ァ") << QByteArray("@") << QByteArray("ァ@") << 2;
+    QTest::newRow("@ after a full-width space") << QByteArray("@") << QByteArray("　　@") << 4;
+    QTest::newRow("] after ゾ") << QByteArray("]") << QByteArray("ゾ]") << 2;
+    QTest::newRow("[ after ー") << QByteArray("[") << QByteArray("ー[") << 2;
+    QTest::newRow("{ after ボ") << QByteArray("{") << QByteArray("ボ{") << 2;
+    QTest::newRow("two bytes from a trail byte on") << QByteArray("}x") << QByteArray("マx}x") << 3;
+    QTest::newRow("a word from ツ's c on") << QByteArray("c1[1]=\"") << QByteArray("ツ1[1]=\"c1[1]=\"") << 8;
+    QTest::newRow("after a run of lead-range bytes") << QByteArray("}") << QByteArray("東京マ}") << 6;
+    QTest::newRow("kanji across two characters") << QByteArray("亜") << QByteArray("ヨ檗") << -1;
+    QTest::newRow("kanji at its place") << QByteArray("亜") << QByteArray("ヨ亜") << 2;
+    QTest::newRow("double quote") << QByteArray("\"") << QByteArray("ドラマ\"") << 6;
+    QTest::newRow("ASCII text") << QByteArray("</td>") << QByteArray("<td>a</td>") << 5;
+}
+
+void TestTextCut::markersMatchAtCharacterBoundaries()
+{
+    QFETCH(QByteArray, marker);
+    QFETCH(QByteArray, s);
+    QFETCH(int, at);
+    const std::string m = S(marker), text = S(s);
+    const std::size_t found = FindText(text, m);
+    QCOMPARE(found == std::string::npos ? -1 : static_cast<int>(found), at);
+    // Every cutting function finds the same place.
+    std::string rest = text;
+    QCOMPARE(SkipPastText(m, rest), at + 1);
+    std::string head;
+    rest = "<" + text;
+    SplitAtText(m, rest, head);
+    QCOMPARE(Qb(head), at < 0 ? QByteArray() : Qb("<" + text.substr(0, static_cast<std::size_t>(at))));
+    std::string before;
+    CopyTextBefore(m, text, before);
+    QCOMPARE(Qb(before), Qb(at < 0 ? text : text.substr(0, static_cast<std::size_t>(at))));
+    // Searching on from a place found before stays on character boundaries.
+    if (at >= 0)
+        QCOMPARE(FindText(text + m, m, static_cast<std::size_t>(at) + m.size()), text.size());
+}
+
+// The current folder of an entry page ends at the script's "}", not at the
+// second byte of the folder name's last character.
+void TestTextCut::aFolderScriptIsCutAtItsRealBrace()
+{
+    const std::string page = "function onLoadFolder(){ if (f.value==\"ドラマ\") setFolder(\"0\"); }\r\n";
+    std::string section, folder;
+    CopyTextBetween("function onLoadFolder(){", "}", page, section);
+    CopyTextBetween(".value==\"", "\"", section, folder);
+    QCOMPARE(Qb(folder), QByteArray("ドラマ"));
+    std::string s = page;
+    ExtractTextBetween("==\"", "}", s, folder);
+    QCOMPARE(Qb(folder), QByteArray("ドラマ\") setFolder(\"0\"); "));
+    QCOMPARE(Qb(s), QByteArray("\r\n"));
 }
 
 QTEST_APPLESS_MAIN(TestTextCut)

@@ -23,6 +23,11 @@ private slots:
         QTest::newRow("start at the very end") << QByteArray("abc>") << QByteArray(">") << QByteArray("<");
         QTest::newRow("Shift_JIS text") << QByteArray("番組表/ここから<b>表示</b>") << QByteArray("<b>")
                                         << QByteArray("</b>");
+        // Markers that are second bytes of "マ" (83 7D), "ソ" (83 5C), "ァ" (83 40).
+        QTest::newRow("trail-byte markers") << QByteArray("ドラマ}ソ\\ァ@表\\x}マ}") << QByteArray("}")
+                                            << QByteArray("\\");
+        QTest::newRow("trail-byte end only") << QByteArray("<b>ドラマ</b>}ドラマ}") << QByteArray("<b>")
+                                             << QByteArray("}");
     }
     void cursorCutsLikeTheTextFunctions()
     {
