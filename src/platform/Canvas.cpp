@@ -9,10 +9,12 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPen>
+#include <QLine>
 #include <QPolygon>
 #include <QString>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/Cp932.h"
 
@@ -147,8 +149,10 @@ struct TCanvas::Impl {
     TColor fontColor = clBlack;
     std::optional<TRect> clip;
 
-    std::optional<QFont> font;
-    std::optional<QFontMetrics> metrics;
+    // The font and its metrics, regular [0] and bold [1], made when first
+    // used; switching between the two keeps both.
+    std::optional<QFont> font[2];
+    std::optional<QFontMetrics> metrics[2];
 
     // The painter, made ready for one drawing operation.
     QPainter* Painter() {
@@ -166,6 +170,7 @@ struct TCanvas::Impl {
     }
 
     const QFont& Font() {
+        std::optional<QFont>& font = this->font[fontBold ? 1 : 0];
         if (!font) {
             QString family;
             if (fontName.empty() || fontName == kFontProportionalGothic) {
@@ -183,12 +188,15 @@ struct TCanvas::Impl {
         return *font;
     }
     const QFontMetrics& Metrics() {
+        std::optional<QFontMetrics>& metrics = this->metrics[fontBold ? 1 : 0];
         if (!metrics) metrics.emplace(Font());
         return *metrics;
     }
     void FontChanged() {
-        font.reset();
-        metrics.reset();
+        for (int i = 0; i < 2; ++i) {
+            font[i].reset();
+            metrics[i].reset();
+        }
     }
 
     // The brush to fill with, or nothing when the brush paints nothing.
@@ -218,6 +226,49 @@ struct TCanvas::Impl {
     static void Fill(QPainter& p, const TRect& r, const QBrush& brush) {
         if (r.IsEmpty()) return;
         p.fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), brush);
+    }
+
+    // Fills with the brush; a hatch is drawn as its lines (spans and
+    // diagonals of the tile, aligned to the painter's origin), which the
+    // raster engine draws many times faster than the same tile as a texture.
+    void FillBrush(QPainter& p, const TRect& r, const QBrush& brush) const {
+        const bool hatch = brushStyle >= TBrushStyle::Horizontal && brushStyle <= TBrushStyle::DiagCross;
+        if (!hatch) {
+            Fill(p, r, brush);
+            return;
+        }
+        if (r.IsEmpty()) return;
+        const QColor color = ToQColor(ColorToRGB(brushColor));
+        const bool rows = brushStyle == TBrushStyle::Horizontal || brushStyle == TBrushStyle::Cross;
+        const bool columns = brushStyle == TBrushStyle::Vertical || brushStyle == TBrushStyle::Cross;
+        const bool forward = brushStyle == TBrushStyle::FDiagonal || brushStyle == TBrushStyle::DiagCross;
+        const bool backward = brushStyle == TBrushStyle::BDiagonal || brushStyle == TBrushStyle::DiagCross;
+        // Tile row 3 and tile column 4; & 7 is the remainder modulo 8 for
+        // negative coordinates too.
+        if (rows)
+            for (int y = r.Top + ((3 - r.Top) & 7); y < r.Bottom; y += 8) p.fillRect(r.Left, y, r.Width(), 1, color);
+        if (columns)
+            for (int x = r.Left + ((4 - r.Left) & 7); x < r.Right; x += 8) p.fillRect(x, r.Top, 1, r.Height(), color);
+        if (!forward && !backward) return;
+        std::vector<QLine> lines;
+        // Forward: x - y = 8k, from top-left to bottom-right.
+        if (forward) {
+            const int lo = r.Left - (r.Bottom - 1), hi = (r.Right - 1) - r.Top;
+            for (int c = lo + ((-lo) & 7); c <= hi; c += 8) {
+                const int y0 = std::max(r.Top, r.Left - c), y1 = std::min(r.Bottom - 1, r.Right - 1 - c);
+                if (y0 <= y1) lines.emplace_back(y0 + c, y0, y1 + c, y1);
+            }
+        }
+        // Backward: x + y = 8k + 7, from top-right to bottom-left.
+        if (backward) {
+            const int lo = r.Left + r.Top, hi = (r.Right - 1) + (r.Bottom - 1);
+            for (int d = lo + ((7 - lo) & 7); d <= hi; d += 8) {
+                const int y0 = std::max(r.Top, d - (r.Right - 1)), y1 = std::min(r.Bottom - 1, d - r.Left);
+                if (y0 <= y1) lines.emplace_back(d - y0, y0, d - y1, y1);
+            }
+        }
+        p.setPen(QPen(QBrush(color), 0, Qt::SolidLine, Qt::SquareCap));
+        p.drawLines(lines.data(), static_cast<int>(lines.size()));
     }
 };
 
@@ -258,9 +309,7 @@ void TCanvas::SetFontPixelSize(int pixels) {
 }
 bool TCanvas::FontBold() const { return impl_->fontBold; }
 void TCanvas::SetFontBold(bool bold) {
-    if (bold == impl_->fontBold) return;
     impl_->fontBold = bold;
-    impl_->FontChanged();
 }
 TColor TCanvas::FontColor() const { return impl_->fontColor; }
 void TCanvas::SetFontColor(TColor color) { impl_->fontColor = color; }
@@ -273,7 +322,7 @@ void TCanvas::FillRect(const TRect& rect) {
     if (!brush) return;
     QPainter* p = impl_->Painter();
     if (!p) return;
-    Impl::Fill(*p, rect, *brush);
+    impl_->FillBrush(*p, rect, *brush);
 }
 
 void TCanvas::Rectangle(const TRect& rect) {
@@ -283,10 +332,10 @@ void TCanvas::Rectangle(const TRect& rect) {
     const auto brush = impl_->Brush();
     const auto pen = impl_->Pen();
     if (!pen) {
-        if (brush) Impl::Fill(*p, {rect.Left, rect.Top, rect.Right - 1, rect.Bottom - 1}, *brush);
+        if (brush) impl_->FillBrush(*p, {rect.Left, rect.Top, rect.Right - 1, rect.Bottom - 1}, *brush);
         return;
     }
-    if (brush) Impl::Fill(*p, {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1}, *brush);
+    if (brush) impl_->FillBrush(*p, {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1}, *brush);
     // The outline: bands of the pen width centred on the edge pixels.
     const int w = impl_->penWidth;
     const int lo = (w - 1) / 2;

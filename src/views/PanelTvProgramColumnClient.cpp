@@ -29,7 +29,6 @@ constexpr TColor kRed = 0x0000FF;
 constexpr TColor kBlue = 0xFF0000;
 constexpr TColor kGray = 0x808080;
 constexpr TColor kBlack = 0x000000;
-constexpr TColor kSilver = 0xC0C0C0;
 constexpr int kFontPixels = 12;
 constexpr int kLineStep = 12;
 
@@ -138,15 +137,20 @@ TGridGenreColors GridGenreColors(const TDataConfigTvGenreItems* rules, int genre
 
 void DrawScheduleBack(TCanvas& canvas, const TGridGenreColors& colors, const TRect& rect)
 {
+    // The outlined ColorBack cell with ColorBack2 in the rule's style over
+    // it, each pixel filled once where the result allows: a solid style
+    // covers ColorBack, a clear one adds nothing, a hatch draws its lines
+    // over the ColorBack fill inside the outline.
     canvas.SetPenStyle(platform::TPenStyle::Solid);
     canvas.SetPenWidth(1);
     canvas.SetPenColor(kBlack);
     canvas.SetBrushStyle(TBrushStyle::Solid);
-    canvas.SetBrushColor(colors.ColorBack);
+    canvas.SetBrushColor(colors.BrushStyle == TBrushStyle::Solid ? colors.ColorBack2 : colors.ColorBack);
     canvas.Rectangle(rect);
+    if (colors.BrushStyle == TBrushStyle::Solid || colors.BrushStyle == TBrushStyle::Clear) return;
     canvas.SetBrushColor(colors.ColorBack2);
     canvas.SetBrushStyle(colors.BrushStyle);
-    canvas.Rectangle(rect);
+    canvas.FillRect({rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1});
 }
 
 int DrawWrapText(TCanvas& canvas, const TRect& rect, const std::string& text, int maxLines)
@@ -225,6 +229,18 @@ void TPanelTvProgramColumnClient::Rebuild()
     update();
 }
 
+bool TPanelTvProgramColumnClient::IsVisible(const TDataTvScheduleItem& schedule) const
+{
+    if (!config_) return false;
+    // Minutes from the window's start.
+    long long start = 0, stop = 0, end = 0;
+    if (!GridMinutesBetween(config_->WindowStart, schedule.Start, start) ||
+        !GridMinutesBetween(config_->WindowStart, schedule.Stop, stop) ||
+        !GridMinutesBetween(config_->WindowStart, config_->WindowEnd, end))
+        return false;
+    return start <= end && stop >= 0;
+}
+
 bool TPanelTvProgramColumnClient::Ready() const
 {
     return config_ && data_ && config_->ColumnWidth >= 1 && config_->HourHeight >= 1;
@@ -296,8 +312,8 @@ void TPanelTvProgramColumnClient::PaintColumn(TCanvas& canvas, TPanelTvProgramCo
     canvas.SetPenStyle(platform::TPenStyle::Solid);
     canvas.SetPenWidth(1);
     canvas.SetPenColor(kBlack);
-    canvas.SetBrushStyle(TBrushStyle::Solid);
-    canvas.SetBrushColor(kSilver);
+    // The window is already silver: the frame's outline is enough.
+    canvas.SetBrushStyle(TBrushStyle::Clear);
     canvas.Rectangle(left, std::max(0, w.Top - 1), left + config_->ColumnWidth, std::min(height, w.Bottom + 1));
     if (!bucket) return;
 

@@ -78,10 +78,15 @@ public:
     // Repaint.
     void Redraw() { update(); }
 
+    // The programme's time meets the visible window's (WindowStart to
+    // WindowEnd, ends included); false for one without a real date-time.
+    bool IsVisible(const TDataTvScheduleItem& schedule) const;
+
     // Places the cells of the visible columns under the current geometry,
     // as the next paint draws them; the hit test calls it first.
     void PlaceWindow();
-    // Paints the visible window; canvas's origin is the body's top-left.
+    // Paints the visible window with the painter's origin at the body's
+    // top-left corner.
     void PaintWindow(QPainter& painter);
 
 protected:

@@ -153,6 +153,27 @@ private slots:
             }
         QCOMPARE(b.Pixel(3, 11), kGreen);
         QCOMPARE(b.Pixel(20, 11), kGreen);
+
+        // Through a shifted painter, at odd edges (negative coordinates
+        // included): the tile stays aligned to the painter's origin and
+        // nothing is drawn outside the rectangle.
+        QImage image(24, 24, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        {
+            QPainter painter(&image);
+            painter.translate(-13, 6);
+            TCanvas shifted(painter);
+            shifted.SetBrushColor(kBlue);
+            shifted.SetBrushStyle(static_cast<TBrushStyle>(style));
+            shifted.FillRect({16, -3, 33, 14});
+        }
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x) {
+                const int lx = x + 13, ly = y - 6;
+                const bool inside = lx >= 16 && lx < 33 && ly >= -3 && ly < 14;
+                const bool line = inside && rows.at((ly & 7) * 8 + (lx & 7)) == QLatin1Char('#');
+                QCOMPARE(image.pixel(x, y), line ? qRgb(0, 0, 255) : qRgb(0, 255, 0));
+            }
     }
 
     void hatchedRectangleKeepsOutline()

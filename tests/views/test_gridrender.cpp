@@ -14,6 +14,7 @@
 #include "views/PanelTvProgramColumnConfig.h"
 #include "views/PanelTvProgramColumnData.h"
 
+using gridtest::PixelOf;
 using gridtest::TModel;
 using platform::TBitmap;
 using platform::TColor;
@@ -29,13 +30,6 @@ constexpr TColor kGray = 0x808080;
 constexpr TColor kGreen = 0x00C000;
 constexpr TColor kLime = 0x00FF00;
 constexpr TColor kSilver = 0xC0C0C0;
-
-TColor PixelOf(const QImage& image, int x, int y)
-{
-    const QRgb p = image.pixel(x, y);
-    return static_cast<TColor>(qRed(p)) | (static_cast<TColor>(qGreen(p)) << 8) |
-           (static_cast<TColor>(qBlue(p)) << 16);
-}
 
 // Each channel of a within tolerance of b's.
 bool Near(TColor a, TColor b, int tolerance)

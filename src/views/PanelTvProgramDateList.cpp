@@ -1,0 +1,182 @@
+#include "views/PanelTvProgramDateList.h"
+
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/Barrier.h"
+#include "platform/Cp932.h"
+#include "support/Errors.h"
+#include "views/PanelTvProgramColumnConfig.h"
+
+using platform::TColor;
+
+namespace {
+
+constexpr TColor kRed = 0x0000FF;
+constexpr TColor kBlue = 0xFF0000;
+constexpr TColor kBlack = 0x000000;
+constexpr TColor kWhite = 0xFFFFFF;
+
+// 1 Sunday .. 7 Saturday; 0 for a value that is not a real date.
+int DayOfWeek(const TDateTimeCtrl& d)
+{
+    try {
+        return d.GetDayOfWeek();
+    } catch (const EConvertError&) {
+        return 0;
+    }
+}
+
+TColor WeekdayColor(int dayOfWeek)
+{
+    return dayOfWeek == 1 ? kRed : dayOfWeek == 7 ? kBlue : kBlack;
+}
+
+// The list box: keys that move the selection count as the user's choice.
+class TDateListBox : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    std::function<void()> OnKeySelect;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int before = currentRow();
+        QListWidget::keyPressEvent(event);
+        if (currentRow() != before && OnKeySelect) OnKeySelect();
+    }
+};
+
+// One entry: filled with its colour and written in white when selected,
+// filled white and written in its colour otherwise; bold at midnight.
+class TDateListDelegate : public QStyledItemDelegate {
+public:
+    TDateListDelegate(const TPanelTvProgramDateListItems& items, QObject* parent)
+        : QStyledItemDelegate(parent), items_(items)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (index.row() < 0 || index.row() >= items_.Count()) return;
+        const TPanelTvProgramDateListItem* item = items_.GetItem(index.row());
+        const QRect& r = option.rect;
+        const platform::TRect rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+        const bool selected = option.state & QStyle::State_Selected;
+        platform::TCanvas canvas(*painter);
+        const int dpi = painter->device() ? painter->device()->logicalDpiY() : 96;
+        canvas.SetFontPixelSize(static_cast<int>(std::lround(TPanelTvProgramDateList::kFontPoints * dpi / 72.0)));
+        canvas.SetFontBold(item->DateTime.Hour == 0);
+        canvas.SetBrushStyle(platform::TBrushStyle::Solid);
+        canvas.SetBrushColor(selected ? item->Color : kWhite);
+        canvas.FillRect(rect);
+        canvas.SetFontColor(selected ? kWhite : item->Color);
+        canvas.SetBrushStyle(platform::TBrushStyle::Clear);
+        canvas.SetClipRect(rect);
+        canvas.TextOut(rect.Left, rect.Top, item->Label);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), TPanelTvProgramDateList::kItemHeight};
+    }
+
+private:
+    const TPanelTvProgramDateListItems& items_;
+};
+
+}  // namespace
+
+TPanelTvProgramDateListItem* TPanelTvProgramDateListItems::Add()
+{
+    items_.push_back(std::make_unique<TPanelTvProgramDateListItem>());
+    return items_.back().get();
+}
+
+void BuildDateListItems(TPanelTvProgramDateListItems& items, const TDateTimeCtrl& base, int days)
+{
+    items.Clear();
+    TDateTimeCtrl d(base);
+    d.Minute = 0;
+    d.Second = 0;
+    bool dayShown = false;
+    char text[32];
+    for (int n = 0; n < days * 6; ++n) {
+        TPanelTvProgramDateListItem* item = items.Add();
+        const int dow = DayOfWeek(d);
+        if (dayShown && d.Hour != 0) {
+            std::snprintf(text, sizeof text, " %2.2d:00", d.Hour);
+            item->Label = text;
+        } else {
+            std::snprintf(text, sizeof text, "%2.2d", d.Day);
+            item->Label = std::string(text) + "(" + WeekdayNameJa(dow) + ")";
+            dayShown = true;
+        }
+        item->Color = WeekdayColor(dow);
+        item->DateTime = d;
+        d.IncHour(4);
+        d.Hour = d.Hour / 4 * 4;
+    }
+}
+
+TPanelTvProgramDateList::TPanelTvProgramDateList(QWidget* parent) : QWidget(parent)
+{
+    setFixedWidth(kWidth);
+    auto* box = new TDateListBox(this);
+    ListBox = box;
+    ListBox->setItemDelegate(new TDateListDelegate(Items, ListBox));
+    ListBox->setUniformItemSizes(true);
+    ListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ListBox);
+    box->OnKeySelect = [this] { UserSelected(); };
+    connect(ListBox, &QListWidget::clicked, this, [this] { UserSelected(); });
+}
+
+TPanelTvProgramDateList::~TPanelTvProgramDateList()
+{
+    // The list box goes first: its delegate paints from Items.
+    delete ListBox;
+    ListBox = nullptr;
+}
+
+void TPanelTvProgramDateList::UserSelected()
+{
+    platform::RunGuarded([this] {
+        if (OnSelect) OnSelect(this);
+    });
+}
+
+void TPanelTvProgramDateList::Reload()
+{
+    const QSignalBlocker blocker(ListBox);
+    ListBox->clear();
+    BuildDateListItems(Items, BaseTime, Config ? Config->RangeDays() : 0);
+    for (int i = 0; i < Items.Count(); ++i) ListBox->addItem(platform::ToQString(Items.GetItem(i)->Label));
+    if (Items.Count() > 0) ListBox->setCurrentRow(0);
+}
+
+const TDateTimeCtrl* TPanelTvProgramDateList::GetSelectedTime() const
+{
+    const int row = ListBox->currentRow();
+    if (row < 0 || row >= Items.Count() || !ListBox->item(row)->isSelected()) return nullptr;
+    return &Items.GetItem(row)->DateTime;
+}
+
+void TPanelTvProgramDateList::SelectTime(const TDateTimeCtrl& dateTime)
+{
+    for (int i = 0; i < Items.Count(); ++i) {
+        if (Items.GetItem(i)->DateTime.Compare(dateTime) != 0) continue;
+        const QSignalBlocker blocker(ListBox);
+        ListBox->setCurrentRow(i);
+        return;
+    }
+}
