@@ -124,10 +124,12 @@ inline std::vector<std::string> VisibleNames(const TDataTvChannelItems& items)
     return out;
 }
 
-// Saves the widget's picture under /work/wt/png (or $TIVALO_PNG_DIR) as name.
+// Grabs the widget into $TIVALO_PNG_DIR/name when that variable is set.
 inline void GrabPng(QWidget* w, const QString& name)
 {
-    QString dir = qEnvironmentVariable("TIVALO_PNG_DIR", QStringLiteral("/work/wt/png"));
+    QString dir = qEnvironmentVariable("TIVALO_PNG_DIR");
+    if (dir.isEmpty())
+        return;
     QDir().mkpath(dir);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     w->grab().save(dir + "/" + name);

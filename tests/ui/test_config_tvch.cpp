@@ -154,6 +154,7 @@ private slots:
         QCOMPARE(frame.PCtrl->currentWidget(), frame.TabSheetBSD);
         QCOMPARE(frame.PCtrlTabs->currentIndex(), 1);
         GrabPng(&frame, "tvch_frame_tabs.png");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCOMPARE(frame.PCtrlTabs->height(), frame.PCtrlTabs->sizeHint().height());   // the bar shows
 
         // A page's change sets the checks from the table again, tabs stay.
