@@ -8,13 +8,13 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "platform/Barrier.h"
 #include "platform/Cp932.h"
 #include "ui/ConfigTvChEdit.h"
 #include "ui/FrameConfigTvChBsD.h"
 #include "ui/FrameConfigTvChCATV.h"
 #include "ui/FrameConfigTvChCs.h"
 #include "ui/FrameConfigTvChUv.h"
+#include "ui/UiKit.h"
 
 using platform::ToQString;
 
@@ -79,14 +79,13 @@ TFrameConfigTvCh::TFrameConfigTvCh(QWidget* parent) : QWidget(parent)
         Page(i)->OnChanged = [this](TFrameConfigTvChPage*) { PageChanged(); };
 
     connect(ChkLBoxMode, &QListWidget::currentRowChanged, this,
-            [this](int row) { platform::RunGuarded([&] { KindClicked(row); }); });
-    connect(ChkLBoxMode, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        platform::RunGuarded([&] { KindClicked(ChkLBoxMode->row(item)); });
-    });
+            ui::Guarded([this](int row) { KindClicked(row); }));
+    connect(ChkLBoxMode, &QListWidget::itemClicked, this,
+            ui::Guarded([this](QListWidgetItem* item) { KindClicked(ChkLBoxMode->row(item)); }));
     connect(ChkLBoxMode, &QListWidget::itemChanged, this,
-            [this](QListWidgetItem*) { platform::RunGuarded([this] { UpdateTabs(); }); });
+            ui::Guarded([this](QListWidgetItem*) { UpdateTabs(); }));
     connect(PCtrlTabs, &QTabBar::tabBarClicked, this,
-            [this](int index) { platform::RunGuarded([&] { KindClicked(index); }); });
+            ui::Guarded([this](int index) { KindClicked(index); }));
 }
 
 TFrameConfigTvCh::~TFrameConfigTvCh()

@@ -1,11 +1,12 @@
 #include "ui/FrameConfigTvChBsD.h"
+#include "ui/UiKit.h"
 
 TFrameConfigTvChBsD::TFrameConfigTvChBsD(QWidget* parent)
     : TFrameConfigTvChSatPage("tmp_ChBsDigital.ini", 3, false, parent)
 {
     FollowPages(Fetcher);
-    Fetcher.OnDone = [this](TGetTvListFetcher*) { Guarded([this] { FetchDone(); }); };
-    Fetcher.OnError = [this](TGetTvListFetcher*) { Guarded([this] { FetchFailed(); }); };
+    Fetcher.OnDone = ui::Guarded([this](TGetTvListFetcher*) { FetchDone(); });
+    Fetcher.OnError = ui::Guarded([this](TGetTvListFetcher*) { FetchFailed(); });
     OnItemChecked(ChkLBoxCh, [this](QListWidgetItem* item) { CandidateChecked(item, Candidates, &Fetcher.Items); });
 }
 

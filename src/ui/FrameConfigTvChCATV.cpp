@@ -15,6 +15,7 @@
 #include "support/SjisUtil.h"
 #include "ui/ConfigTvChEdit.h"
 #include "ui/FrameConfigTvChSheets.h"
+#include "ui/UiKit.h"
 
 using platform::ToQString;
 
@@ -85,17 +86,15 @@ TFrameConfigTvChCATV::TFrameConfigTvChCATV(QWidget* parent) : TFrameConfigTvChPa
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PCtrl);
 
-    ProviderFetcher.OnDone = [this](TGetTvListFetcher*) { Guarded([this] { ProvidersDone(); }); };
-    ProviderFetcher.OnError = [this](TGetTvListFetcher*) { Guarded([this] { ProvidersFailed(); }); };
-    StationFetcher.OnDone = [this](TGetTvListFetcher*) { Guarded([this] { StationsDone(); }); };
-    StationFetcher.OnError = [this](TGetTvListFetcher*) { Guarded([this] { StationsFailed(); }); };
-    StationFetcher.OnPage = [this](TGetTvListFetcher*) {
-        Guarded([this] { SetProgress(PBar, StationFetcher.PageIndex); });
-    };
+    ProviderFetcher.OnDone = ui::Guarded([this](TGetTvListFetcher*) { ProvidersDone(); });
+    ProviderFetcher.OnError = ui::Guarded([this](TGetTvListFetcher*) { ProvidersFailed(); });
+    StationFetcher.OnDone = ui::Guarded([this](TGetTvListFetcher*) { StationsDone(); });
+    StationFetcher.OnError = ui::Guarded([this](TGetTvListFetcher*) { StationsFailed(); });
+    StationFetcher.OnPage = ui::Guarded([this](TGetTvListFetcher*) { SetProgress(PBar, StationFetcher.PageIndex); });
 
-    connect(BtnZip, &QPushButton::clicked, this, [this] { Guarded([this] { ZipClicked(); }); });
-    connect(BtnBroadcast, &QPushButton::clicked, this, [this] { Guarded([this] { BroadcastClicked(); }); });
-    auto backToZip = [this] { Guarded([this] { ShowSheet(TabSheetZip); }); };
+    connect(BtnZip, &QPushButton::clicked, this, ui::Guarded([this] { ZipClicked(); }));
+    connect(BtnBroadcast, &QPushButton::clicked, this, ui::Guarded([this] { BroadcastClicked(); }));
+    auto backToZip = ui::Guarded([this] { ShowSheet(TabSheetZip); });
     connect(BtnBCastCancel, &QPushButton::clicked, this, backToZip);
     connect(BtnResetZIP, &QPushButton::clicked, this, backToZip);
     OnItemChecked(ChkLBoxCh,

@@ -1,4 +1,5 @@
 #include "ui/FrameConfigTvChCs.h"
+#include "ui/UiKit.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -36,13 +37,13 @@ TFrameConfigTvChCs::TFrameConfigTvChCs(const TConfigTvChSkyKind& kind, QWidget* 
       ListFetcher(kind.MakeListFetcher()),
       kind_(kind)
 {
-    ListFetcher->OnDone = [this](TGetTvListFetcher*) { Guarded([this] { ListFetched(); }); };
-    ListFetcher->OnError = [this](TGetTvListFetcher*) { Guarded([this] { FetchFailed(); }); };
-    GridFetcher.OnDone = [this](TGetTvListFetcher*) { Guarded([this] { GridFetched(); }); };
-    GridFetcher.OnError = [this](TGetTvListFetcher*) { Guarded([this] { FetchFailed(); }); };
+    ListFetcher->OnDone = ui::Guarded([this](TGetTvListFetcher*) { ListFetched(); });
+    ListFetcher->OnError = ui::Guarded([this](TGetTvListFetcher*) { FetchFailed(); });
+    GridFetcher.OnDone = ui::Guarded([this](TGetTvListFetcher*) { GridFetched(); });
+    GridFetcher.OnError = ui::Guarded([this](TGetTvListFetcher*) { FetchFailed(); });
     FollowPages(GridFetcher);
     connect(CBoxGenre, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            [this](int index) { Guarded([&] { GenreChosen(index); }); });
+            ui::Guarded([this](int index) { GenreChosen(index); }));
     OnItemChecked(ChkLBoxCh, [this](QListWidgetItem* item) { StationChecked(item); });
 }
 

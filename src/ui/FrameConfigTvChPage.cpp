@@ -121,14 +121,11 @@ void TFrameConfigTvChPage::SetProgress(QProgressBar* bar, int value)
     bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
 }
 
-void TFrameConfigTvChPage::Guarded(const std::function<void()>& fn)
+void TFrameConfigTvChPage::OnItemChecked(QListWidget* list, std::function<void(QListWidgetItem*)> handler)
 {
-    platform::RunGuarded(fn);
-}
-
-void TFrameConfigTvChPage::OnItemChecked(QListWidget* list, std::function<void(QListWidgetItem*)> fn)
-{
-    connect(list, &QListWidget::itemChanged, this, [fn](QListWidgetItem* item) { Guarded([&] { fn(item); }); });
+    connect(list, &QListWidget::itemChanged, this, [handler](QListWidgetItem* item) {
+        platform::RunGuarded([&] { handler(item); });
+    });
 }
 
 void TFrameConfigTvChPage::QuietWidgets()

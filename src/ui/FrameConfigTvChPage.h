@@ -78,11 +78,9 @@ protected:
     // Sets a progress bar to value, kept within its range.
     static void SetProgress(QProgressBar* bar, int value);
 
-    // Runs fn through the exception barrier.
-    static void Guarded(const std::function<void()>& fn);
-    // Connects fn to the list's item check changes (user changes only,
-    // since fills are blocked).
-    void OnItemChecked(QListWidget* list, std::function<void(QListWidgetItem*)> fn);
+    // Connects handler to the list's item changes: check changes by the
+    // user only, since fills are blocked.
+    void OnItemChecked(QListWidget* list, std::function<void(QListWidgetItem*)> handler);
 
     // Cuts every signal of the page's widgets; the derived pages call it first
     // in their destructors, so no handler runs on a half-destroyed page.

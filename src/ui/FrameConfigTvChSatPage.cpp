@@ -13,6 +13,7 @@
 
 #include "platform/Cp932.h"
 #include "ui/FrameConfigTvChSheets.h"
+#include "ui/UiKit.h"
 
 using platform::ToQString;
 
@@ -52,7 +53,7 @@ TFrameConfigTvChSatPage::TFrameConfigTvChSatPage(const std::string& cacheName, i
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PCtrl);
 
-    connect(BtnReLoad, &QPushButton::clicked, this, [this] { Guarded([this] { Reload(); }); });
+    connect(BtnReLoad, &QPushButton::clicked, this, ui::Guarded([this] { Reload(); }));
 }
 
 void TFrameConfigTvChSatPage::BeginReload(TGetTvOnTvJapanEx& grid)
@@ -71,5 +72,5 @@ void TFrameConfigTvChSatPage::BeginReload(TGetTvOnTvJapanEx& grid)
 
 void TFrameConfigTvChSatPage::FollowPages(TGetTvOnTvJapanEx& grid)
 {
-    grid.OnPage = [this, &grid](TGetTvListFetcher*) { Guarded([&] { SetProgress(PBar, grid.PageIndex); }); };
+    grid.OnPage = ui::Guarded([this, &grid](TGetTvListFetcher*) { SetProgress(PBar, grid.PageIndex); });
 }

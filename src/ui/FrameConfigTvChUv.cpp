@@ -11,6 +11,7 @@
 
 #include "platform/Cp932.h"
 #include "ui/ConfigTvChEdit.h"
+#include "ui/UiKit.h"
 
 using platform::ToQString;
 
@@ -45,18 +46,18 @@ TFrameConfigTvChUv::TFrameConfigTvChUv(QWidget* parent) : TFrameConfigTvChPage(s
     layout->addWidget(GroupBox1);
     layout->addWidget(PCtrl, 1);
 
-    AreaFetcher.OnDone = [this](TGetTvListFetcher*) { Guarded([this] { AreasDone(); }); };
-    AreaFetcher.OnError = [this](TGetTvListFetcher*) { Guarded([this] { AreasFailed(); }); };
-    StationFetcher.OnDone = [this](TGetTvListFetcher*) { Guarded([this] { StationsDone(); }); };
-    StationFetcher.OnError = [this](TGetTvListFetcher*) { Guarded([this] { StationsFailed(); }); };
+    AreaFetcher.OnDone = ui::Guarded([this](TGetTvListFetcher*) { AreasDone(); });
+    AreaFetcher.OnError = ui::Guarded([this](TGetTvListFetcher*) { AreasFailed(); });
+    StationFetcher.OnDone = ui::Guarded([this](TGetTvListFetcher*) { StationsDone(); });
+    StationFetcher.OnError = ui::Guarded([this](TGetTvListFetcher*) { StationsFailed(); });
 
     connect(ChkLBoxAdr, &QListWidget::currentRowChanged, this,
-            [this](int row) { Guarded([&] { AreaRowClicked(row); }); });
+            ui::Guarded([this](int row) { AreaRowClicked(row); }));
     connect(ChkLBoxAdr, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { Guarded([&] { AreaRowClicked(ChkLBoxAdr->row(item)); }); });
+            ui::Guarded([this](QListWidgetItem* item) { AreaRowClicked(ChkLBoxAdr->row(item)); }));
     OnItemChecked(ChkLBoxAdr, [this](QListWidgetItem* item) { AreaChecked(item); });
     OnItemChecked(ChkLBoxCh, [this](QListWidgetItem* item) { StationChecked(item); });
-    connect(BtnReLoadAdr, &QPushButton::clicked, this, [this] { Guarded([this] { AreaFetcher.Request(); }); });
+    connect(BtnReLoadAdr, &QPushButton::clicked, this, ui::Guarded([this] { AreaFetcher.Request(); }));
 }
 
 TFrameConfigTvChUv::~TFrameConfigTvChUv()

@@ -2,9 +2,8 @@
 // Shared pieces of the station settings page tests: the loopback OnTV Japan
 // and SkyPerfecTV! sites with a temporary program folder pointing at them,
 // a recorder of message boxes, a loop driver that lets manual time run
-// (the list fetchers wait 1, 2 and 4 s before sending again), check list
-// helpers and a PNG grabber.
-#include <QDir>
+// (the list fetchers wait 1, 2 and 4 s before sending again) and check list
+// helpers. The window test kit gives the rest.
 #include <QListWidget>
 #include <QtTest>
 
@@ -22,6 +21,7 @@
 #include "tv/FetchTestKit.h"
 #include "UiTestKit.h"
 #include "ui/MessageDialog.h"
+#include "UiTestKit.h"
 
 namespace tvchtest {
 
@@ -74,7 +74,7 @@ inline void Settle(int ms = 1000)
 
 inline std::string RowText(const QListWidget* list, int row)
 {
-    return platform::FromQString(list->item(row)->text());
+    return uitest::S(list->item(row)->text());
 }
 inline std::vector<std::string> RowTexts(const QListWidget* list)
 {
@@ -122,17 +122,6 @@ inline std::vector<std::string> VisibleNames(const TDataTvChannelItems& items)
         if (s->Visible)
             out.push_back(s->Name);
     return out;
-}
-
-// Grabs the widget into $TIVALO_PNG_DIR/name when that variable is set.
-inline void GrabPng(QWidget* w, const QString& name)
-{
-    QString dir = qEnvironmentVariable("TIVALO_PNG_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    w->grab().save(dir + "/" + name);
 }
 
 inline std::string ReadBytes(const std::string& path)

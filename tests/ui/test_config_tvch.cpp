@@ -153,8 +153,8 @@ private slots:
         QTest::mouseClick(frame.PCtrlTabs, Qt::LeftButton, {}, frame.PCtrlTabs->tabRect(1).center());
         QCOMPARE(frame.PCtrl->currentWidget(), frame.TabSheetBSD);
         QCOMPARE(frame.PCtrlTabs->currentIndex(), 1);
-        GrabPng(&frame, "tvch_frame_tabs.png");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        uitest::SavePng(&frame, "tvch_frame_tabs");
         QCOMPARE(frame.PCtrlTabs->height(), frame.PCtrlTabs->sizeHint().height());   // the bar shows
 
         // A page's change sets the checks from the table again, tabs stay.
@@ -205,7 +205,7 @@ private slots:
         QCOMPARE(RowChecks(p.page.ChkLBoxCh), (std::vector<bool>{false, true, false, false, false, false, false}));
         QCOMPARE(p.page.ChkLBoxCh->currentRow(), 1);
         QVERIFY(log.texts.empty());
-        GrabPng(&p.page, "tvch_terrestrial.png");
+        uitest::SavePng(&p.page, "tvch_terrestrial");
 
         // After a station change the areas count visible stations only.
         ClickCheck(p.page.ChkLBoxCh, 2);

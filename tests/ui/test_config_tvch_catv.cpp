@@ -135,13 +135,13 @@ private slots:
         TCatvPage p(table);
         int changes = 0;
         p.page.OnChanged = [&](TFrameConfigTvChPage*) { ++changes; };
-        GrabPng(&p.page, "tvch_catv_zip.png");
+        uitest::SavePng(&p.page, "tvch_catv_zip");
         p.EnterZip("1000001");
         QVERIFY(p.Settled());
         QCOMPARE(p.Sheet(), p.page.TabSheetBroadcast);
         QCOMPARE(RowTexts(p.page.LBoxBroadcast), (TStrings{"ケーブルA", "ケーブルB"}));
         QCOMPARE(p.page.LBoxBroadcast->currentRow(), 0);
-        GrabPng(&p.page, "tvch_catv_providers.png");
+        uitest::SavePng(&p.page, "tvch_catv_providers");
 
         QVERIFY(p.ChooseProvider(0));
         QCOMPARE(p.Sheet(), p.page.TabSheetCh);
@@ -157,7 +157,7 @@ private slots:
         QVERIFY(p.Settled());
         QVERIFY(p.ChooseProvider(1));
         QCOMPARE(RowTexts(p.page.ChkLBoxCh), (TStrings{"A-1", "A-2", "B-1"}));
-        GrabPng(&p.page, "tvch_catv_stations.png");
+        uitest::SavePng(&p.page, "tvch_catv_stations");
         TStringListKey key;
         QVERIFY(key.LoadFromFile(CachePath()));
         TDataTvChannel cached;

@@ -94,7 +94,7 @@ private slots:
             QCOMPARE(frame.Cs110Page->PCtrl->currentWidget(), frame.Cs110Page->TabSheetWait);
             frame.resize(620, 380);
             frame.SetActiveSheet(2);
-            GrabPng(&frame, "tvch_cs_wait.png");
+            uitest::SavePng(&frame, "tvch_cs_wait");
 
             QVERIFY(Pump([&] { return frame.CsPage->ListDone; }));
             QVERIFY(!frame.CsPage->GridDone);
@@ -107,9 +107,9 @@ private slots:
             QCOMPARE(RowTexts(frame.CsPage->ChkLBoxCh), (TStrings{"映画A", "映画B", "音楽A", "グリッドX"}));
             QCOMPARE(RowTexts(frame.Cs110Page->ChkLBoxCh), (TStrings{"N1", "N2"}));
             frame.SetActiveSheet(1);
-            GrabPng(&frame, "tvch_bsdigital.png");
+            uitest::SavePng(&frame, "tvch_bsdigital");
             frame.SetActiveSheet(3);
-            GrabPng(&frame, "tvch_cs110.png");
+            uitest::SavePng(&frame, "tvch_cs110");
             QCOMPARE(sites.onTv.BadQueries() + sites.sky.BadQueries() + sites.sky110.BadQueries(), 0);
 
             // Each cache is written once: a removed one does not come back.
@@ -221,17 +221,13 @@ private slots:
         page.resize(420, 380);
         page.Load();
         QVERIFY(Pump([&] { return Idle(page); }));
-        QStringList genres;
-        for (int i = 0; i < page.CBoxGenre->count(); ++i)
-            genres << page.CBoxGenre->itemText(i);
-        QCOMPARE(genres, (QStringList{QString::fromUtf16(u"すべて表示"), QString::fromUtf16(u"映画"),
-                                      QString::fromUtf16(u"音楽"), QString()}));
+        QCOMPARE(uitest::Lines(page.CBoxGenre), (TStrings{"すべて表示", "映画", "音楽", ""}));
         QCOMPARE(page.CBoxGenre->currentIndex(), 0);
-        GrabPng(&page, "tvch_cs.png");
+        uitest::SavePng(&page, "tvch_cs");
 
-        page.CBoxGenre->setCurrentIndex(1);
+        uitest::Pick(page.CBoxGenre, 1);
         QCOMPARE(RowTexts(page.ChkLBoxCh), (TStrings{"映画A", "映画B"}));
-        page.CBoxGenre->setCurrentIndex(2);
+        uitest::Pick(page.CBoxGenre, 2);
         QCOMPARE(RowTexts(page.ChkLBoxCh), (TStrings{"音楽A"}));
         // A check in a filtered list finds its own candidate.
         ClickCheck(page.ChkLBoxCh, 0);
@@ -240,10 +236,10 @@ private slots:
         QVERIFY(table.Items.GetItem(0)->Visible);
         // The station known to the grid only is under "すべて表示" and
         // under its own, empty, genre.
-        page.CBoxGenre->setCurrentIndex(3);
+        uitest::Pick(page.CBoxGenre, 3);
         QCOMPARE(RowTexts(page.ChkLBoxCh), (TStrings{"映画A", "映画B", "音楽A", "グリッドX"}));
         QCOMPARE(RowChecks(page.ChkLBoxCh), (std::vector<bool>{false, false, true, false}));
-        page.CBoxGenre->setCurrentIndex(0);
+        uitest::Pick(page.CBoxGenre, 0);
         QCOMPARE(RowTexts(page.ChkLBoxCh), (TStrings{"映画A", "映画B", "音楽A", "グリッドX"}));
     }
 
