@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 [[noreturn]] inline void ThrowListIndexError(int index)
@@ -47,6 +48,13 @@ public:
     {
         for (auto& item : items_) item.reset();
         items_.clear();
+    }
+    // Swaps the items at the two positions; nothing is freed.
+    void Exchange(int index1, int index2)
+    {
+        if (index1 < 0 || index1 >= Count()) ThrowListIndexError(index1);
+        if (index2 < 0 || index2 >= Count()) ThrowListIndexError(index2);
+        std::swap(items_[static_cast<size_t>(index1)], items_[static_cast<size_t>(index2)]);
     }
 
     const_iterator begin() const { return items_.begin(); }
