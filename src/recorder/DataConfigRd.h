@@ -126,6 +126,10 @@ public:
 
 // --- one configured recorder ---
 
+// The mail command template a new recorder starts with (its final blank
+// belongs to it).
+inline constexpr const char* kRdDefaultMailMessage = "open %pass %date %time1 %time2 %ch %rate %audio ";
+
 class TDataConfigRdItem {
 public:
     TDataConfigRdItem() = default;
@@ -149,7 +153,7 @@ public:
     bool MailUsed = false;
     std::string MailAddress;
     std::string MailPassword;    // plain in memory, protected in the file
-    std::string MailMessage = "open %pass %date %time1 %time2 %ch %rate %audio ";
+    std::string MailMessage = kRdDefaultMailMessage;
     TDataRdRecReserveInfo Info;
     TDataConfigRdConfig DisplayConfig;
     bool DebugRead = false;

@@ -66,3 +66,14 @@ bool TDataRdRecReserveInfo::SaveToKey(TStringListKey& key, const std::string& pr
     });
     return true;
 }
+
+const std::vector<std::string>& TDataRdRecReserveInfo::SectionSuffixes()
+{
+    static const std::vector<std::string> suffixes = [] {
+        std::vector<std::string> out;
+        TDataRdRecReserveInfo none;
+        ForEachList(none, [&](const char* suffix, auto&) { out.push_back(suffix); });
+        return out;
+    }();
+    return suffixes;
+}

@@ -3,6 +3,7 @@
 // the user choose. Stored as eighteen sections named by a prefix and a fixed
 // suffix ("_BCMedhia" .. "_TitleLink").
 #include <string>
+#include <vector>
 
 #include "recorder/DataRdRecReserveList.h"
 
@@ -42,6 +43,8 @@ public:
     // Writes all eighteen sections, an empty list as a section without
     // lines. Gives true.
     bool SaveToKey(TStringListKey& key, const std::string& prefix) const;
+    // The eighteen section suffixes in section order.
+    static const std::vector<std::string>& SectionSuffixes();
 
 private:
     // Calls fn(suffix, list) for every list of self in section order.

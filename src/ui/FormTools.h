@@ -1,0 +1,79 @@
+#pragma once
+// Small pieces the forms and frames share: handlers wired through the
+// exception barrier, edits that store when they lose the focus, a dialog's
+// buttons that never act as default, and colours on labels and panels.
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include <QObject>
+#include <QString>
+
+#include "platform/Barrier.h"
+#include "platform/Cp932.h"
+#include "support/Color.h"
+
+class QColor;
+class QLineEdit;
+class QWidget;
+
+namespace ui {
+
+// Calls fn with args when it takes them, else without any.
+template <class Fn, class... Args>
+void CallWithOrWithout(Fn& fn, Args&&... args)
+{
+    if constexpr (std::is_invocable_v<Fn&, Args...>)
+        fn(std::forward<Args>(args)...);
+    else
+        fn();
+}
+
+// Connects signal of sender to fn, run through the exception barrier (fn
+// takes the signal's arguments or none).
+template <class Sender, class Signal, class Fn>
+QMetaObject::Connection ConnectGuarded(Sender* sender, Signal signal, QObject* context, Fn fn)
+{
+    return QObject::connect(sender, signal, context, [fn = std::move(fn)](auto&&... args) mutable {
+        platform::RunGuarded([&] { CallWithOrWithout(fn, std::forward<decltype(args)>(args)...); });
+    });
+}
+
+// fn, run only while target is set; target is a field of the object that
+// owns the connection, so it outlives it.
+template <class T, class Fn>
+auto WhileSet(T* const& target, Fn fn)
+{
+    return [&target, fn = std::move(fn)](auto&&... args) mutable {
+        if (target) CallWithOrWithout(fn, std::forward<decltype(args)>(args)...);
+    };
+}
+
+// fn runs (guarded) whenever widget loses the keyboard focus.
+void OnFocusOut(QWidget* widget, std::function<void()> fn);
+
+// Hands the dialog's focused editor's pending edit to its store handler,
+// as leaving it would: a line edit or spin box finishes editing, any other
+// editor gets a focus-out. For OK buttons, which must store what the user
+// typed last even when the click did not move the focus.
+void CommitFocusedEditor(QWidget* dialog);
+
+// The edit shows one "*" per character.
+void SetPasswordEcho(QLineEdit* edit);
+
+// No push button inside root presses itself on Enter.
+void NoDefaultButtons(QWidget* root);
+
+// The Shift_JIS text for a widget, and back.
+inline QString Q(const std::string& sjis) { return platform::ToQString(sjis); }
+inline std::string S(const QString& text) { return platform::FromQString(text); }
+
+// Colours of the settings (0x00BBGGRR or a system colour) for widgets.
+QColor ToQColor(TColor color);
+TColor FromQColor(const QColor& color);
+// The widget's background (it fills itself) or text in color.
+void SetBackColor(QWidget* widget, TColor color);
+void SetTextColor(QWidget* widget, TColor color);
+
+}  // namespace ui

@@ -1,0 +1,128 @@
+#pragma once
+// Shared pieces of the settings dialog and definition editor tests: a
+// temporary program folder with the shipped definitions and a temporary key
+// folder, message boxes and colour dialogs answered without a nested loop,
+// widgets driven as a user would, and page grabs for looking at.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "platform/Files.h"
+#include "platform/Secret.h"
+#include "support/Color.h"
+#include "ui/DialogHooks.h"
+#include "ui/FormTools.h"
+
+namespace configtest {
+
+inline std::string ReadBytes(const std::string& path)
+{
+    std::string bytes;
+    platform::ReadWholeFile(path, bytes);
+    return bytes;
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    QFile f(QString::fromStdString(path));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+// A program folder holding the shipped define.ini and a key folder, both
+// temporary; message boxes are recorded and colour dialogs answered from
+// Colors (an empty answer list cancels).
+class TUiFolders {
+public:
+    TUiFolders()
+    {
+        folder_ = dir_.path().toStdString() + "/";
+        platform::SetProgramFolderForTest(folder_);
+        platform::SetKeyFolderForTest(keys_.path().toStdString());
+        WriteBytes(folder_ + "define.ini", ReadBytes(std::string(TIVALO_DATA_DIR) + "/define.ini"));
+        platform::MakeFolders(folder_ + "temp");
+        ui::SetMessageBox([this](QWidget*, const std::string& text) { Messages.push_back(text); });
+        ui::SetColorDialog([this](QWidget*, TColor initial, TColor& chosen) {
+            Offered.push_back(initial);
+            if (Colors.empty()) return false;
+            chosen = Colors.front();
+            Colors.erase(Colors.begin());
+            return true;
+        });
+    }
+    ~TUiFolders()
+    {
+        ui::SetMessageBox(nullptr);
+        ui::SetColorDialog(nullptr);
+        platform::SetProgramFolderForTest(std::string());
+        platform::SetKeyFolderForTest(std::string());
+    }
+    const std::string& Path() const { return folder_; }
+    std::string File(const std::string& name) const { return ReadBytes(folder_ + name); }
+
+    std::vector<std::string> Messages;
+    std::vector<TColor> Colors;    // the answers of the next colour dialogs
+    std::vector<TColor> Offered;   // the colours the dialogs opened on
+
+private:
+    QTemporaryDir dir_;
+    QTemporaryDir keys_;
+    std::string folder_;
+};
+
+// --- driving widgets as the user does ---
+
+// A click on a visible, enabled button (the button's clicked signal, as
+// the mouse gives it).
+inline void Click(QAbstractButton* button)
+{
+    QVERIFY2(button->isVisible() && button->isEnabled(), qPrintable(button->text()));
+    button->click();
+}
+
+// Types text into edit, replacing what it held, and leaves it.
+inline void TypeAndLeave(QLineEdit* edit, const std::string& sjis)
+{
+    edit->setFocus();
+    edit->selectAll();
+    edit->setText(ui::Q(sjis));
+    emit edit->editingFinished();
+}
+
+// Picks line index of combo as a user does.
+inline void Choose(QComboBox* combo, int index)
+{
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+inline void ChooseRow(QListWidget* list, int row) { list->setCurrentRow(row); }
+
+inline std::string TextOf(const QLineEdit* edit) { return ui::S(edit->text()); }
+
+inline std::vector<std::string> Lines(const QListWidget* list)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < list->count(); ++i) lines.push_back(ui::S(list->item(i)->text()));
+    return lines;
+}
+
+// Saves a grab of widget, enlarged zoom times, as <name>.png in
+// $TIVALO_PNG_DIR when it is set.
+inline void SaveGrab(QWidget* widget, const char* name, int zoom = 1)
+{
+    const QByteArray dir = qgetenv("TIVALO_PNG_DIR");
+    if (dir.isEmpty()) return;
+    QImage image = widget->grab().toImage();
+    if (zoom > 1) image = image.scaled(image.size() * zoom);
+    image.save(QString::fromLocal8Bit(dir) + "/" + QString::fromLatin1(name) + ".png");
+}
+
+}  // namespace configtest
