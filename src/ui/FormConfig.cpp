@@ -11,12 +11,13 @@
 #include "app/DataDefine.h"
 #include "recorder/DataRd.h"
 #include "ui/ConfigTexts.h"
-#include "ui/DialogHooks.h"
 #include "ui/FormTools.h"
 #include "ui/FrameConfigGenre.h"
 #include "ui/FrameConfigMail.h"
 #include "ui/FrameConfigNormal.h"
 #include "ui/FrameConfigRd.h"
+#include "ui/FrameConfigTvCh.h"
+#include "ui/MessageDialog.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ TFormConfig::TFormConfig(const TDataDefineRd& defines, QWidget* parent)
     PCtrl->addTab(TabSheetGenre, ui::Q("ジャンル"));
 
     // The pages in the order station, recorder, general, mail, genre.
-    CreateStationPage();
+    TvChPage = new TFrameConfigTvCh(TabSheetTvCh);
+    PlacePage(TabSheetTvCh, TvChPage);
     RdPage = new TFrameConfigRd(TabSheetRd);
     RdPage->Defines = &defines;
     PlacePage(TabSheetRd, RdPage);
@@ -69,20 +71,10 @@ TFormConfig::~TFormConfig()
     Config.reset();
 }
 
-void TFormConfig::CreateStationPage()
-{
-    // The station page (it edits Config->Channel) is created here and
-    // placed on TabSheetTvCh; until it exists the tab stays empty.
-}
-
-void TFormConfig::ShowStationPage()
-{
-    // The station page gets Config->Channel and shows it here.
-}
-
 void TFormConfig::FormShow()
 {
-    ShowStationPage();
+    TvChPage->Channel = &Config->Channel;
+    TvChPage->ShowConfig();
     RdPage->Config = Config.get();
     RdPage->ShowConfig();
     NormalPage->Config = Config.get();
@@ -103,7 +95,7 @@ void TFormConfig::BtnOkClick()
     if (!check.Ok()) {
         PCtrl->setCurrentWidget(TabSheetRd);
         RdPage->SelectRecorder(check.Index);
-        ui::ShowMessage(this, check.Message);
+        ShowMessageDialog(this, TMsgDlgType::Warning, check.Message);
         return;
     }
     accept();
@@ -122,7 +114,7 @@ bool TakeOverSettings(TDM& dm, const TDataConfig& edited, QWidget* messageParent
     dm.DataRd->SetConfig(dm.Config->ConfigRd, dm.Define->DefineRd, TDataRd::TBuild::AfterSettings);
     const bool configSaved = dm.SaveConfig();
     const bool infoSaved = dm.DataRd->SaveInfo();
-    if (!configSaved) ui::ShowMessage(messageParent, "設定ファイル config.ini を保存できませんでした。");
-    if (!infoSaved) ui::ShowMessage(messageParent, "RDの情報ファイル tmp_rd_info.ini を保存できませんでした。");
+    if (!configSaved) ShowMessageDialog(messageParent, TMsgDlgType::Error, "設定ファイル config.ini を保存できませんでした。");
+    if (!infoSaved) ShowMessageDialog(messageParent, TMsgDlgType::Error, "RDの情報ファイル tmp_rd_info.ini を保存できませんでした。");
     return configSaved && infoSaved;
 }

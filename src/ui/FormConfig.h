@@ -28,6 +28,7 @@ class TFrameConfigGenre;
 class TFrameConfigMail;
 class TFrameConfigNormal;
 class TFrameConfigRd;
+class TFrameConfigTvCh;
 
 class TFormConfig : public TOkCancelDialog {
     Q_OBJECT
@@ -48,8 +49,7 @@ public:
     QWidget* TabSheetMail;
     QWidget* TabSheetGenre;
 
-    // The station page lives on TabSheetTvCh; it edits Config->Channel.
-    QWidget* TvChPage = nullptr;
+    TFrameConfigTvCh* TvChPage;   // edits Config->Channel
     TFrameConfigRd* RdPage;
     TFrameConfigNormal* NormalPage;
     TFrameConfigMail* MailPage;
@@ -62,10 +62,6 @@ public:
     void BtnOkClick() override;
 
     void done(int result) override;
-
-private:
-    void CreateStationPage();
-    void ShowStationPage();
 };
 
 // Takes the edited settings over into the model root, in this order: the

@@ -5,9 +5,9 @@
 
 #include "app/DataDefine.h"
 #include "ui/ConfigTexts.h"
-#include "ui/DialogHooks.h"
 #include "ui/FormTools.h"
 #include "ui/FrameDefineRd.h"
+#include "ui/MessageDialog.h"
 
 TFormDefine::TFormDefine(QWidget* parent)
     : TOkCancelDialog(parent), Define(std::make_unique<TDataDefine>()), FrameDefineRd(new TFrameDefineRd(this))
@@ -29,7 +29,7 @@ bool TFormDefine::Execute(TDataDefine& live, QWidget* parent)
     form.Define->Assign(live);
     if (form.exec() != QDialog::Accepted) return false;
     live.Assign(*form.Define);
-    if (!live.Save()) ui::ShowMessage(parent, "機種の定義ファイル define.ini を保存できませんでした。");
+    if (!live.Save()) ShowMessageDialog(parent, TMsgDlgType::Error, "機種の定義ファイル define.ini を保存できませんでした。");
     return true;
 }
 
@@ -47,7 +47,7 @@ void TFormDefine::BtnOkClick()
     const TNameCheck check = CheckModelNames(names);
     if (!check.Ok()) {
         FrameDefineRd->SelectModel(check.Index);
-        ui::ShowMessage(this, check.Message);
+        ShowMessageDialog(this, TMsgDlgType::Warning, check.Message);
         return;
     }
     accept();

@@ -16,8 +16,8 @@
 #include "tv/DataConfigTvGenre.h"
 #include "tv/TvGenre.h"
 #include "ui/CanvasDelegate.h"
+#include "ui/ColorDialog.h"
 #include "ui/ConfigTexts.h"
-#include "ui/DialogHooks.h"
 #include "ui/FormTools.h"
 
 namespace {

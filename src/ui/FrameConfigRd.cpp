@@ -1,6 +1,7 @@
 #include "ui/FrameConfigRd.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QGroupBox>
@@ -14,19 +15,23 @@
 #include "app/DataConfig.h"
 #include "recorder/DataDefineRd.h"
 #include "recorder/DataRdRecReserve.h"
+#include "recorder/DataRdRecReserveInfo.h"
 #include "recorder/GetRd.h"
 #include "ui/ConfigTexts.h"
-#include "ui/DialogHooks.h"
 #include "ui/FormTools.h"
+#include "ui/FrameConfigRdCh.h"
+#include "ui/FrameConfigRdEncode.h"
 #include "ui/FrameConfigRdMail.h"
 #include "ui/FrameConfigRdSetting.h"
+#include "ui/MessageDialog.h"
 
 TFrameConfigRd::TFrameConfigRd(QWidget* parent)
     : QWidget(parent), LBoxRd(new QListWidget(this)), BtnAdd(new QPushButton(ui::Q("追加"), this)),
       BtnDel(new QPushButton(ui::Q("削除"), this)), PCtrl(new QTabWidget(this)), TabSheetConfig(new QWidget),
       TabSheetCh(new QWidget), TabSheetEncode(new QWidget), TabSheetMail(new QWidget),
       BtnInfoGet(new QPushButton(ui::Q("接続テストと情報取得"), TabSheetConfig)),
-      SettingPage(new TFrameConfigRdSetting(TabSheetConfig)), MailPage(new TFrameConfigRdMail(TabSheetMail)),
+      SettingPage(new TFrameConfigRdSetting(TabSheetConfig)), ChannelPage(new TFrameConfigRdCh(TabSheetCh)),
+      EncodePage(new TFrameConfigRdEncode(TabSheetEncode)), MailPage(new TFrameConfigRdMail(TabSheetMail)),
       TestRd(std::make_unique<TGetRd>()), TestReserve(std::make_unique<TDataRdRecReserve>())
 {
     auto* group = new QGroupBox(ui::Q("使用RD一覧"), this);
@@ -42,9 +47,12 @@ TFrameConfigRd::TFrameConfigRd(QWidget* parent)
     config->setContentsMargins(0, 0, 0, 4);
     config->addWidget(SettingPage, 1);
     config->addWidget(BtnInfoGet, 0, Qt::AlignLeft);
-    auto* mail = new QVBoxLayout(TabSheetMail);
-    mail->setContentsMargins(0, 0, 0, 0);
-    mail->addWidget(MailPage);
+    for (auto [tab, page] : {std::pair<QWidget*, QWidget*>{TabSheetCh, ChannelPage}, {TabSheetEncode, EncodePage},
+                             {TabSheetMail, MailPage}}) {
+        auto* fill = new QVBoxLayout(tab);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(page);
+    }
 
     PCtrl->addTab(TabSheetConfig, ui::Q("基本設定"));
     PCtrl->addTab(TabSheetCh, ui::Q("チャンネル設定"));
@@ -95,12 +103,31 @@ void TFrameConfigRd::ShowItem(TDataConfigRdItem* entry, int /*index*/)
     SettingPage->Item = entry;
     SettingPage->Defines = Defines;
     SettingPage->ShowItem();
+    ChannelPage->Item = entry;
+    ChannelPage->Channel = &Config->Channel;
+    ChannelPage->Info->Assign(entry->Info);
+    ChannelPage->ShowItem();
+    EncodePage->Clear();
+    EncodePage->Item = entry;
+    EncodePage->Info->Assign(entry->Info);
+    EncodePage->DisplayConfig = &entry->DisplayConfig;
+    EncodePage->ShowItem();
     MailPage->Item = entry;
     MailPage->ShowItem();
     PCtrl->setCurrentWidget(TabSheetConfig);
     PCtrl->setTabVisible(PCtrl->indexOf(TabSheetCh), entry->Info.Channel.Items.Count() > 0);
     PCtrl->setTabVisible(PCtrl->indexOf(TabSheetEncode), entry->Info.Encode.Items.Count() > 0);
     PCtrl->setEnabled(true);
+}
+
+void TFrameConfigRd::ReleaseItem()
+{
+    SettingPage->Item = nullptr;
+    ChannelPage->Item = nullptr;
+    EncodePage->Clear();
+    EncodePage->Item = nullptr;
+    EncodePage->DisplayConfig = nullptr;
+    MailPage->Item = nullptr;
 }
 
 void TFrameConfigRd::ShowNothing()
@@ -113,8 +140,9 @@ void TFrameConfigRd::ShowNothing()
     SettingPage->ShowItem();
     MailPage->Item = &blank;
     MailPage->ShowItem();
-    SettingPage->Item = nullptr;
-    MailPage->Item = nullptr;
+    ReleaseItem();
+    ChannelPage->Info->Assign(blank.Info);
+    ChannelPage->ShowItem();
     PCtrl->setCurrentWidget(TabSheetConfig);
     PCtrl->setTabVisible(PCtrl->indexOf(TabSheetCh), false);
     PCtrl->setTabVisible(PCtrl->indexOf(TabSheetEncode), false);
@@ -167,8 +195,7 @@ void TFrameConfigRd::BtnDelClick()
         StopTest();
     else if (TestIndex > row)
         --TestIndex;
-    SettingPage->Item = nullptr;
-    MailPage->Item = nullptr;
+    ReleaseItem();
     items.Delete(row);
     {
         const QSignalBlocker quiet(LBoxRd);
@@ -184,7 +211,7 @@ void TFrameConfigRd::BtnInfoGetClick()
     TDataConfigRdItem* entry = Config->ConfigRd.Items.GetItem(row);
     const TDataDefineRdItem* model = Defines ? Defines->FindByName(entry->MatineCode) : nullptr;
     if (!model) {
-        ui::ShowMessage(this, "機種が選ばれていないため接続テストできません。機種を選んでください。");
+        ShowMessageDialog(this, TMsgDlgType::Warning, "機種が選ばれていないため接続テストできません。機種を選んでください。");
         return;
     }
     StopTest();

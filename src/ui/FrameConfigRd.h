@@ -21,6 +21,8 @@ class TDataConfig;
 class TDataConfigRdItem;
 class TDataDefineRd;
 class TDataRdRecReserve;
+class TFrameConfigRdCh;
+class TFrameConfigRdEncode;
 class TFrameConfigRdMail;
 class TFrameConfigRdSetting;
 class TGetRd;
@@ -62,6 +64,8 @@ public:
     QPushButton* BtnInfoGet;
 
     TFrameConfigRdSetting* SettingPage;
+    TFrameConfigRdCh* ChannelPage;
+    TFrameConfigRdEncode* EncodePage;
     TFrameConfigRdMail* MailPage;
 
     std::unique_ptr<TGetRd> TestRd;
@@ -69,6 +73,8 @@ public:
     int TestIndex = -1;   // the recorder under test; -1 when none
 
 private:
+    // The sub-pages let go of the recorder they show.
+    void ReleaseItem();
     void ShowNothing();
     void BtnAddClick();
     void BtnDelClick();

@@ -17,8 +17,11 @@
 #include "platform/Files.h"
 #include "platform/Secret.h"
 #include "support/Color.h"
-#include "ui/DialogHooks.h"
+#include "ui/ColorDialog.h"
 #include "ui/FormTools.h"
+#include "ui/FrameConfigTvChPage.h"
+#include "ui/FrameConfigTvChUv.h"
+#include "ui/MessageDialog.h"
 
 namespace configtest {
 
@@ -48,7 +51,14 @@ public:
         platform::SetKeyFolderForTest(keys_.path().toStdString());
         WriteBytes(folder_ + "define.ini", ReadBytes(std::string(TIVALO_DATA_DIR) + "/define.ini"));
         platform::MakeFolders(folder_ + "temp");
-        ui::SetMessageBox([this](QWidget*, const std::string& text) { Messages.push_back(text); });
+        SetMessageDialogFunc([this](const TMessageDialogRequest& request) {
+            // The station tab fetches its lists when shown; without sites
+            // here it warns that the fetch failed.
+            const bool stationFetch = request.Text == TFrameConfigTvChUv::kAreaErrorText ||
+                                      request.Text == TFrameConfigTvChPage::kFetchErrorText;
+            if (!stationFetch) Messages.push_back(request.Text);
+            return QMessageBox::Ok;
+        });
         ui::SetColorDialog([this](QWidget*, TColor initial, TColor& chosen) {
             Offered.push_back(initial);
             if (Colors.empty()) return false;
@@ -59,7 +69,7 @@ public:
     }
     ~TUiFolders()
     {
-        ui::SetMessageBox(nullptr);
+        SetMessageDialogFunc(nullptr);
         ui::SetColorDialog(nullptr);
         platform::SetProgramFolderForTest(std::string());
         platform::SetKeyFolderForTest(std::string());
@@ -67,7 +77,7 @@ public:
     const std::string& Path() const { return folder_; }
     std::string File(const std::string& name) const { return ReadBytes(folder_ + name); }
 
-    std::vector<std::string> Messages;
+    std::vector<std::string> Messages;   // every message but the station tab's fetch warnings
     std::vector<TColor> Colors;    // the answers of the next colour dialogs
     std::vector<TColor> Offered;   // the colours the dialogs opened on
 

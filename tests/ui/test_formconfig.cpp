@@ -138,7 +138,7 @@ private slots:
             if (pass == 0) {
                 configtest::SaveGrab(&d, "config_normal");
                 d.PCtrl->setCurrentWidget(d.TabSheetTvCh);
-                configtest::SaveGrab(&d, "config_station_hook");
+                configtest::SaveGrab(&d, "config_station");
                 d.PCtrl->setCurrentWidget(d.TabSheetRd);
                 configtest::SaveGrab(&d, "config_rd_setting");
                 open.Rd().PCtrl->setCurrentWidget(open.Rd().TabSheetMail);
@@ -152,6 +152,8 @@ private slots:
             d.PCtrl->setCurrentWidget(d.TabSheetGenre);
             Click(open.Genre().BtnAdd);
             TypeAndLeave(open.Genre().EditGenre, "新ジャンル");
+            d.PCtrl->setCurrentWidget(d.TabSheetTvCh);
+            d.Config->Channel.Items.Delete(0);   // as unchecking the station does
             d.PCtrl->setCurrentWidget(d.TabSheetRd);
             TypeAndLeave(open.Rd().SettingPage->EditName, "書斎");
             Click(open.Rd().BtnAdd);

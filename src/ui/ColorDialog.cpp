@@ -1,19 +1,12 @@
-#include "ui/DialogHooks.h"
+#include "ui/ColorDialog.h"
 
 #include <QColorDialog>
-#include <QMessageBox>
 
 #include "ui/FormTools.h"
 
 namespace ui {
 
 namespace {
-
-TMessageBoxFn& MessageBoxFn()
-{
-    static TMessageBoxFn fn;
-    return fn;
-}
 
 TColorDialogFn& ColorDialogFn()
 {
@@ -22,17 +15,6 @@ TColorDialogFn& ColorDialogFn()
 }
 
 }  // namespace
-
-void ShowMessage(QWidget* parent, const std::string& sjisText)
-{
-    if (MessageBoxFn()) {
-        MessageBoxFn()(parent, sjisText);
-        return;
-    }
-    QMessageBox::information(parent, QStringLiteral("Tivalo"), Q(sjisText));
-}
-
-void SetMessageBox(TMessageBoxFn fn) { MessageBoxFn() = std::move(fn); }
 
 bool PickColor(QWidget* parent, TColor initial, TColor& chosen)
 {
