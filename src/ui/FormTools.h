@@ -1,18 +1,15 @@
 #pragma once
-// Small pieces the forms and frames share: handlers wired through the
-// exception barrier, edits that store when they lose the focus, a dialog's
-// buttons that never act as default, and colours on labels and panels.
+// Small pieces the settings forms and frames share besides UiKit.h: store
+// handlers that act only while their object is set, edits that store when
+// they lose the focus, a dialog's buttons that never act as default, and
+// colours on labels and panels.
 #include <functional>
 #include <string>
 #include <type_traits>
 #include <utility>
 
-#include <QObject>
-#include <QString>
-
-#include "platform/Barrier.h"
-#include "platform/Cp932.h"
 #include "support/Color.h"
+#include "ui/UiKit.h"
 
 class QColor;
 class QLineEdit;
@@ -30,22 +27,12 @@ void CallWithOrWithout(Fn& fn, Args&&... args)
         fn();
 }
 
-// Connects signal of sender to fn, run through the exception barrier (fn
-// takes the signal's arguments or none).
-template <class Sender, class Signal, class Fn>
-QMetaObject::Connection ConnectGuarded(Sender* sender, Signal signal, QObject* context, Fn fn)
-{
-    return QObject::connect(sender, signal, context, [fn = std::move(fn)](auto&&... args) mutable {
-        platform::RunGuarded([&] { CallWithOrWithout(fn, std::forward<decltype(args)>(args)...); });
-    });
-}
-
 // fn, run only while target is set; target is a field of the object that
 // owns the connection, so it outlives it.
 template <class T, class Fn>
 auto WhileSet(T* const& target, Fn fn)
 {
-    return [&target, fn = std::move(fn)](auto&&... args) mutable {
+    return [&target, fn = std::move(fn)](auto&&... args) {
         if (target) CallWithOrWithout(fn, std::forward<decltype(args)>(args)...);
     };
 }
@@ -64,10 +51,6 @@ void SetPasswordEcho(QLineEdit* edit);
 
 // No push button inside root presses itself on Enter.
 void NoDefaultButtons(QWidget* root);
-
-// The Shift_JIS text for a widget, and back.
-inline QString Q(const std::string& sjis) { return platform::ToQString(sjis); }
-inline std::string S(const QString& text) { return platform::FromQString(text); }
 
 // Colours of the settings (0x00BBGGRR or a system colour) for widgets.
 QColor ToQColor(TColor color);

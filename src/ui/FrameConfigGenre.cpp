@@ -133,36 +133,34 @@ TFrameConfigGenre::TFrameConfigGenre(QWidget* parent)
     layout->addWidget(PanelMenu, 1);
     PanelMenu->hide();
 
-    ui::ConnectGuarded(LBoxGenre, &QListWidget::currentRowChanged, this, [this] { ShowSelected(); });
-    ui::ConnectGuarded(EditGenre, &QLineEdit::editingFinished, this, ui::WhileSet(Selected, [this] {
+    connect(LBoxGenre, &QListWidget::currentRowChanged, this, ui::Guarded([this] { ShowSelected(); }));
+    connect(EditGenre, &QLineEdit::editingFinished, this, ui::Guarded(ui::WhileSet(Selected, [this] {
         Selected->Name = ui::S(EditGenre->text());
         RefreshTexts();
-    }));
-    ui::ConnectGuarded(CBoxGenre, &QComboBox::activated, this, ui::WhileSet(Selected, [this](int index) {
+    })));
+    connect(CBoxGenre, &QComboBox::activated, this, ui::Guarded(ui::WhileSet(Selected, [this](int index) {
         if (index < 0) return;
         Selected->Mode = static_cast<TTvGenre>(index);
         RefreshTexts();
-    }));
-    ui::ConnectGuarded(CBoxColor, &QComboBox::activated, this, ui::WhileSet(Selected, [this](int entry) {
+    })));
+    connect(CBoxColor, &QComboBox::activated, this, ui::Guarded(ui::WhileSet(Selected, [this](int entry) {
         const TDataConfigTvGenreItem* scheme = SchemeRule(entry);
         if (!scheme) return;
         Selected->AssignColors(*scheme);
         ShowSelected();
         RefreshTexts();
-    }));
-    ui::ConnectGuarded(CboxStyle, &QComboBox::activated, this, ui::WhileSet(Selected, [this](int pattern) {
+    })));
+    connect(CboxStyle, &QComboBox::activated, this, ui::Guarded(ui::WhileSet(Selected, [this](int pattern) {
         if (pattern < 0) return;
         Selected->BlushStyle = static_cast<std::uint8_t>(pattern);
         RefreshTexts();
-    }));
-    ui::ConnectGuarded(BtnColor1, &QPushButton::clicked, this, [this] { PickColorOf(&TDataConfigTvGenreItem::ColorBack); });
-    ui::ConnectGuarded(BtnColor2, &QPushButton::clicked, this, [this] { PickColorOf(&TDataConfigTvGenreItem::ColorBack2); });
-    ui::ConnectGuarded(BtnColorTitle, &QPushButton::clicked, this,
-                       [this] { PickColorOf(&TDataConfigTvGenreItem::ColorTitle); });
-    ui::ConnectGuarded(BtnColorComment, &QPushButton::clicked, this,
-                       [this] { PickColorOf(&TDataConfigTvGenreItem::ColorComment); });
-    ui::ConnectGuarded(BtnAdd, &QPushButton::clicked, this, [this] { BtnAddClick(); });
-    ui::ConnectGuarded(BtnDel, &QPushButton::clicked, this, [this] { BtnDelClick(); });
+    })));
+    connect(BtnColor1, &QPushButton::clicked, this, ui::Guarded([this] { PickColorOf(&TDataConfigTvGenreItem::ColorBack); }));
+    connect(BtnColor2, &QPushButton::clicked, this, ui::Guarded([this] { PickColorOf(&TDataConfigTvGenreItem::ColorBack2); }));
+    connect(BtnColorTitle, &QPushButton::clicked, this, ui::Guarded([this] { PickColorOf(&TDataConfigTvGenreItem::ColorTitle); }));
+    connect(BtnColorComment, &QPushButton::clicked, this, ui::Guarded([this] { PickColorOf(&TDataConfigTvGenreItem::ColorComment); }));
+    connect(BtnAdd, &QPushButton::clicked, this, ui::Guarded([this] { BtnAddClick(); }));
+    connect(BtnDel, &QPushButton::clicked, this, ui::Guarded([this] { BtnDelClick(); }));
 }
 
 void TFrameConfigGenre::ShowConfig()

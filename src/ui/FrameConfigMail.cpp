@@ -46,18 +46,15 @@ TFrameConfigMail::TFrameConfigMail(QWidget* parent)
     layout->addWidget(PanelClient);
     layout->addStretch(1);
 
-    ui::ConnectGuarded(ChkBoxUsed, &QCheckBox::clicked, this, [this](bool on) {
+    connect(ChkBoxUsed, &QCheckBox::clicked, this, ui::Guarded([this](bool on) {
         Config->Mail.Used = on;
         PanelClient->setVisible(on);
-    });
-    ui::ConnectGuarded(SpinEditPort, &QSpinBox::editingFinished, this,
-                       [this] { Config->Mail.Port = SpinEditPort->value(); });
+    }));
+    connect(SpinEditPort, &QSpinBox::editingFinished, this, ui::Guarded([this] { Config->Mail.Port = SpinEditPort->value(); }));
     // Only a picked line stores: an empty choice never becomes a code.
-    ui::ConnectGuarded(CBoxAuth, &QComboBox::activated, this,
-                       [this](int index) { Config->Mail.Auth = static_cast<TMailAuthType>(index == 1 ? 1 : 0); });
+    connect(CBoxAuth, &QComboBox::activated, this, ui::Guarded([this](int index) { Config->Mail.Auth = static_cast<TMailAuthType>(index == 1 ? 1 : 0); }));
     const auto bindText = [this](QLineEdit* edit, std::string TDataConfigMail::*field) {
-        ui::ConnectGuarded(edit, &QLineEdit::editingFinished, this,
-                           [this, edit, field] { Config->Mail.*field = ui::S(edit->text()); });
+        connect(edit, &QLineEdit::editingFinished, this, ui::Guarded([this, edit, field] { Config->Mail.*field = ui::S(edit->text()); }));
     };
     bindText(EditSmtpHost, &TDataConfigMail::Host);
     bindText(EditUser, &TDataConfigMail::User);

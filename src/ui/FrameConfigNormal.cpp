@@ -40,8 +40,8 @@ TFrameConfigNormal::TFrameConfigNormal(QWidget* parent)
     grid->setColumnStretch(4, 1);
     grid->setRowStretch(2, 1);
 
-    ui::ConnectGuarded(UpDownReadDay, &TUpDown::Clicked, this, [this] { UpDownReadDayClick(); });
-    ui::ConnectGuarded(UpDownOldDay, &TUpDown::Clicked, this, [this] { UpDownOldDayClick(); });
+    connect(UpDownReadDay, &TUpDown::Clicked, this, ui::Guarded([this] { UpDownReadDayClick(); }));
+    connect(UpDownOldDay, &TUpDown::Clicked, this, ui::Guarded([this] { UpDownOldDayClick(); }));
 }
 
 void TFrameConfigNormal::ShowConfig()

@@ -66,10 +66,10 @@ TFrameConfigRd::TFrameConfigRd(QWidget* parent)
     layout->addWidget(PCtrl, 1);
 
     SettingPage->OnNameChanged = [this] { RefreshNames(); };
-    ui::ConnectGuarded(LBoxRd, &QListWidget::currentRowChanged, this, [this] { ShowSelected(); });
-    ui::ConnectGuarded(BtnAdd, &QPushButton::clicked, this, [this] { BtnAddClick(); });
-    ui::ConnectGuarded(BtnDel, &QPushButton::clicked, this, [this] { BtnDelClick(); });
-    ui::ConnectGuarded(BtnInfoGet, &QPushButton::clicked, this, [this] { BtnInfoGetClick(); });
+    connect(LBoxRd, &QListWidget::currentRowChanged, this, ui::Guarded([this] { ShowSelected(); }));
+    connect(BtnAdd, &QPushButton::clicked, this, ui::Guarded([this] { BtnAddClick(); }));
+    connect(BtnDel, &QPushButton::clicked, this, ui::Guarded([this] { BtnDelClick(); }));
+    connect(BtnInfoGet, &QPushButton::clicked, this, ui::Guarded([this] { BtnInfoGetClick(); }));
 }
 
 TFrameConfigRd::~TFrameConfigRd() { TestRd.reset(); }

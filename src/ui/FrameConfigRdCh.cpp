@@ -32,7 +32,7 @@ TFrameConfigRdCh::TFrameConfigRdCh(QWidget* parent)
     ListView->OnClick = [this](TListViewV*) { platform::RunGuarded([this] { RowClicked(); }); };
     ChoiceBox->setFixedWidth(200);
     ChoiceBox->hide();
-    ui::ConnectGuarded(ChoiceBox, &QComboBox::activated, this, ui::WhileSet(Item, [this](int line) { Choose(line); }));
+    connect(ChoiceBox, &QComboBox::activated, this, ui::Guarded(ui::WhileSet(Item, [this](int line) { Choose(line); })));
 }
 
 TFrameConfigRdCh::~TFrameConfigRdCh()

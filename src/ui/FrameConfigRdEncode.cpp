@@ -54,12 +54,9 @@ TFrameConfigRdEncodeMode::TFrameConfigRdEncodeMode(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(GBox);
 
-    ui::ConnectGuarded(BtnBack, &QPushButton::clicked, this,
-                       [this] { PickColorOf(&TDataConfigRdConfigEncodeItem::ColorBack); });
-    ui::ConnectGuarded(BtnEdge, &QPushButton::clicked, this,
-                       [this] { PickColorOf(&TDataConfigRdConfigEncodeItem::ColorEdge); });
-    ui::ConnectGuarded(BtnFont, &QPushButton::clicked, this,
-                       [this] { PickColorOf(&TDataConfigRdConfigEncodeItem::ColorFont); });
+    connect(BtnBack, &QPushButton::clicked, this, ui::Guarded([this] { PickColorOf(&TDataConfigRdConfigEncodeItem::ColorBack); }));
+    connect(BtnEdge, &QPushButton::clicked, this, ui::Guarded([this] { PickColorOf(&TDataConfigRdConfigEncodeItem::ColorEdge); }));
+    connect(BtnFont, &QPushButton::clicked, this, ui::Guarded([this] { PickColorOf(&TDataConfigRdConfigEncodeItem::ColorFont); }));
 }
 
 TDataConfigRdConfigEncodeItem* TFrameConfigRdEncodeMode::Colors() const

@@ -53,18 +53,18 @@ TFrameConfigRdMail::TFrameConfigRdMail(QWidget* parent)
     layout->addWidget(PanelClient, 1);
     layout->addStretch(0);
 
-    ui::ConnectGuarded(ChkBoxMailUsed, &QCheckBox::clicked, this, ui::WhileSet(Item, [this](bool on) {
+    connect(ChkBoxMailUsed, &QCheckBox::clicked, this, ui::Guarded(ui::WhileSet(Item, [this](bool on) {
         Item->MailUsed = on;
         PanelClient->setVisible(on);
-    }));
-    ui::ConnectGuarded(EditAddress, &QLineEdit::editingFinished, this, ui::WhileSet(Item, [this] { Item->MailAddress = ui::S(EditAddress->text()); }));
-    ui::ConnectGuarded(EditPassword, &QLineEdit::editingFinished, this, ui::WhileSet(Item, [this] { Item->MailPassword = ui::S(EditPassword->text()); }));
+    })));
+    connect(EditAddress, &QLineEdit::editingFinished, this, ui::Guarded(ui::WhileSet(Item, [this] { Item->MailAddress = ui::S(EditAddress->text()); })));
+    connect(EditPassword, &QLineEdit::editingFinished, this, ui::Guarded(ui::WhileSet(Item, [this] { Item->MailPassword = ui::S(EditPassword->text()); })));
     ui::OnFocusOut(MemoMsg, ui::WhileSet(Item, [this] { Item->MailMessage = MemoText(MemoMsg); }));
     // The template is stored at once, not only when the memo is next left.
-    ui::ConnectGuarded(BtnDefault, &QPushButton::clicked, this, ui::WhileSet(Item, [this] {
+    connect(BtnDefault, &QPushButton::clicked, this, ui::Guarded(ui::WhileSet(Item, [this] {
         Item->MailMessage = kRdDefaultMailMessage;
         ShowMemoText(MemoMsg, Item->MailMessage);
-    }));
+    })));
 }
 
 void TFrameConfigRdMail::ShowItem()

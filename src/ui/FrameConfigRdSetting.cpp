@@ -71,27 +71,27 @@ TFrameConfigRdSetting::TFrameConfigRdSetting(QWidget* parent)
     grid->setColumnStretch(3, 1);
     grid->setRowStretch(7, 1);
 
-    ui::ConnectGuarded(CBoxMatine, &QComboBox::activated, this, ui::WhileSet(Item, [this](int index) { CBoxMatineChoose(index); }));
-    ui::ConnectGuarded(EditName, &QLineEdit::editingFinished, this, ui::WhileSet(Item, [this] {
+    connect(CBoxMatine, &QComboBox::activated, this, ui::Guarded(ui::WhileSet(Item, [this](int index) { CBoxMatineChoose(index); })));
+    connect(EditName, &QLineEdit::editingFinished, this, ui::Guarded(ui::WhileSet(Item, [this] {
         Item->Name = ui::S(EditName->text());
         if (OnNameChanged) OnNameChanged();
-    }));
-    ui::ConnectGuarded(EditAdr, &QLineEdit::editingFinished, this, ui::WhileSet(Item, [this] { Item->Host = ui::S(EditAdr->text()); }));
-    ui::ConnectGuarded(EditPort, &QLineEdit::editingFinished, this, ui::WhileSet(Item, [this] { Item->Port = PortOfText(EditPort->text()); }));
-    ui::ConnectGuarded(ChkPass, &QCheckBox::clicked, this, ui::WhileSet(Item, [this](bool on) {
+    })));
+    connect(EditAdr, &QLineEdit::editingFinished, this, ui::Guarded(ui::WhileSet(Item, [this] { Item->Host = ui::S(EditAdr->text()); })));
+    connect(EditPort, &QLineEdit::editingFinished, this, ui::Guarded(ui::WhileSet(Item, [this] { Item->Port = PortOfText(EditPort->text()); })));
+    connect(ChkPass, &QCheckBox::clicked, this, ui::Guarded(ui::WhileSet(Item, [this](bool on) {
         Item->EnablePassword = on;
         EditUser->setEnabled(on);
         EditPass->setEnabled(on);
-    }));
-    ui::ConnectGuarded(EditUser, &QLineEdit::editingFinished, this, ui::WhileSet(Item, [this] { Item->User = ui::S(EditUser->text()); }));
-    ui::ConnectGuarded(EditPass, &QLineEdit::editingFinished, this, ui::WhileSet(Item, [this] { Item->Password = ui::S(EditPass->text()); }));
-    ui::ConnectGuarded(ColorBox, &QComboBox::activated, this, ui::WhileSet(Item, [this] {
+    })));
+    connect(EditUser, &QLineEdit::editingFinished, this, ui::Guarded(ui::WhileSet(Item, [this] { Item->User = ui::S(EditUser->text()); })));
+    connect(EditPass, &QLineEdit::editingFinished, this, ui::Guarded(ui::WhileSet(Item, [this] { Item->Password = ui::S(EditPass->text()); })));
+    connect(ColorBox, &QComboBox::activated, this, ui::Guarded(ui::WhileSet(Item, [this] {
         Item->RecMarkColor = ColorBox->GetColor();
         Refresh();
-    }));
-    ui::ConnectGuarded(EditMark, &QLineEdit::editingFinished, this, ui::WhileSet(Item, [this] { Item->RecMarkText = ui::S(EditMark->text()); }));
-    ui::ConnectGuarded(ChkBoxDebugRead, &QCheckBox::clicked, this, ui::WhileSet(Item, [this](bool on) { Item->DebugRead = on; }));
-    ui::ConnectGuarded(ChkBoxDebugWrite, &QCheckBox::clicked, this, ui::WhileSet(Item, [this](bool on) { Item->DebugWrite = on; }));
+    })));
+    connect(EditMark, &QLineEdit::editingFinished, this, ui::Guarded(ui::WhileSet(Item, [this] { Item->RecMarkText = ui::S(EditMark->text()); })));
+    connect(ChkBoxDebugRead, &QCheckBox::clicked, this, ui::Guarded(ui::WhileSet(Item, [this](bool on) { Item->DebugRead = on; })));
+    connect(ChkBoxDebugWrite, &QCheckBox::clicked, this, ui::Guarded(ui::WhileSet(Item, [this](bool on) { Item->DebugWrite = on; })));
 }
 
 void TFrameConfigRdSetting::ShowItem()

@@ -55,20 +55,20 @@ TFrameDefineRd::TFrameDefineRd(QWidget* parent)
     layout->addWidget(group);
     layout->addWidget(PanelClient, 1);
 
-    ui::ConnectGuarded(LBoxRd, &QListWidget::currentRowChanged, this, ui::WhileSet(Definitions, [this](int row) {
+    connect(LBoxRd, &QListWidget::currentRowChanged, this, ui::Guarded(ui::WhileSet(Definitions, [this](int row) {
         if (row >= 0 && row < Definitions->DefineRd.Items.Count()) ShowItem(Definitions->DefineRd.Items.GetItem(row));
-    }));
-    ui::ConnectGuarded(EditName, &QLineEdit::editingFinished, this, ui::WhileSet(Current, [this] {
+    })));
+    connect(EditName, &QLineEdit::editingFinished, this, ui::Guarded(ui::WhileSet(Current, [this] {
         Current->Name = ui::S(EditName->text());
         RefreshNames();
-    }));
-    ui::ConnectGuarded(CBoxEngine, &QComboBox::activated, this, ui::WhileSet(Current, [this](int index) {
+    })));
+    connect(CBoxEngine, &QComboBox::activated, this, ui::Guarded(ui::WhileSet(Current, [this](int index) {
         if (index >= 0) Current->Engine = static_cast<TRdEngine>(CBoxEngine->itemData(index).toInt());
-    }));
-    ui::ConnectGuarded(BtnAdd, &QPushButton::clicked, this, [this] { BtnAddClick(); });
-    ui::ConnectGuarded(BtnDel, &QPushButton::clicked, this, [this] { BtnDelClick(); });
-    ui::ConnectGuarded(BtnUp, &QPushButton::clicked, this, [this] { Move(-1); });
-    ui::ConnectGuarded(BtnDown, &QPushButton::clicked, this, [this] { Move(1); });
+    })));
+    connect(BtnAdd, &QPushButton::clicked, this, ui::Guarded([this] { BtnAddClick(); }));
+    connect(BtnDel, &QPushButton::clicked, this, ui::Guarded([this] { BtnDelClick(); }));
+    connect(BtnUp, &QPushButton::clicked, this, ui::Guarded([this] { Move(-1); }));
+    connect(BtnDown, &QPushButton::clicked, this, ui::Guarded([this] { Move(1); }));
 }
 
 void TFrameDefineRd::Init()

@@ -46,20 +46,19 @@ TFrameDefineRdEncode::TFrameDefineRdEncode(QWidget* parent)
     layout->addWidget(group);
     layout->addWidget(PanelItem, 1, Qt::AlignTop);
 
-    ui::ConnectGuarded(LBoxEncode, &QListWidget::currentRowChanged, this, ui::WhileSet(Definition, [this](int row) {
+    connect(LBoxEncode, &QListWidget::currentRowChanged, this, ui::Guarded(ui::WhileSet(Definition, [this](int row) {
         if (row >= 0 && row < Definition->Encode.Items.Count()) ShowEncoder(Definition->Encode.Items.GetItem(row));
-    }));
-    ui::ConnectGuarded(BtnAdd, &QPushButton::clicked, this, [this] { BtnAddClick(); });
-    ui::ConnectGuarded(BtnDel, &QPushButton::clicked, this, [this] { BtnDelClick(); });
-    ui::ConnectGuarded(EditName, &QLineEdit::editingFinished, this, ui::WhileSet(Current, [this] {
+    })));
+    connect(BtnAdd, &QPushButton::clicked, this, ui::Guarded([this] { BtnAddClick(); }));
+    connect(BtnDel, &QPushButton::clicked, this, ui::Guarded([this] { BtnDelClick(); }));
+    connect(EditName, &QLineEdit::editingFinished, this, ui::Guarded(ui::WhileSet(Current, [this] {
         Current->NameInfo = ui::S(EditName->text());
         RefreshEncoderNames();
-    }));
-    ui::ConnectGuarded(EditValue, &QLineEdit::editingFinished, this,
-                       ui::WhileSet(Current, [this] { Current->Value = ui::S(EditValue->text()); }));
-    ui::ConnectGuarded(CBoxMode, &QComboBox::activated, this, ui::WhileSet(Current, [this](int index) {
+    })));
+    connect(EditValue, &QLineEdit::editingFinished, this, ui::Guarded(ui::WhileSet(Current, [this] { Current->Value = ui::S(EditValue->text()); })));
+    connect(CBoxMode, &QComboBox::activated, this, ui::Guarded(ui::WhileSet(Current, [this](int index) {
         if (index >= 0) Current->Mode = static_cast<TRdEncodeMode>(index);
-    }));
+    })));
 }
 
 void TFrameDefineRdEncode::FillModes()

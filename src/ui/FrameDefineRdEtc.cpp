@@ -36,8 +36,7 @@ TFrameDefineRdEtc::TFrameDefineRdEtc(QWidget* parent) : QWidget(parent)
     for (const TSwitch& s : kSwitches) {
         QCheckBox* box = this->*s.Box;
         boxes->addWidget(box);
-        ui::ConnectGuarded(box, &QCheckBox::clicked, this,
-                           ui::WhileSet(Definition, [this, s](bool on) { Definition->*s.Field = on; }));
+        connect(box, &QCheckBox::clicked, this, ui::Guarded(ui::WhileSet(Definition, [this, s](bool on) { Definition->*s.Field = on; })));
     }
     boxes->addStretch(1);
     auto* layout = new QVBoxLayout(this);

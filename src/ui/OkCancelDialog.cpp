@@ -12,13 +12,14 @@ TOkCancelDialog::TOkCancelDialog(QWidget* parent)
     : QDialog(parent), PanelMenu(new QWidget(this)), BtnOk(new QPushButton(QStringLiteral("OK"), PanelMenu)),
       BtnCancel(new QPushButton(ui::Q("キャンセル"), PanelMenu))
 {
+    setFont(ui::DialogFont());
     auto* buttons = new QHBoxLayout(PanelMenu);
     buttons->setContentsMargins(8, 4, 8, 8);
     buttons->addStretch(1);
     buttons->addWidget(BtnOk);
     buttons->addWidget(BtnCancel);
-    ui::ConnectGuarded(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
-    ui::ConnectGuarded(BtnCancel, &QPushButton::clicked, this, [this] { reject(); });
+    connect(BtnOk, &QPushButton::clicked, this, ui::Guarded([this] { BtnOkClick(); }));
+    connect(BtnCancel, &QPushButton::clicked, this, ui::Guarded([this] { reject(); }));
 }
 
 void TOkCancelDialog::PlaceBody(QWidget* body)

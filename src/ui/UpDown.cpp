@@ -21,8 +21,8 @@ TUpDown::TUpDown(int min, int max, QWidget* parent)
     }
     up_->setArrowType(Qt::UpArrow);
     down_->setArrowType(Qt::DownArrow);
-    ui::ConnectGuarded(up_, &QToolButton::clicked, this, [this] { Step(1); });
-    ui::ConnectGuarded(down_, &QToolButton::clicked, this, [this] { Step(-1); });
+    connect(up_, &QToolButton::clicked, this, ui::Guarded([this] { Step(1); }));
+    connect(down_, &QToolButton::clicked, this, ui::Guarded([this] { Step(-1); }));
 }
 
 void TUpDown::SetPosition(int position) { position_ = std::clamp(position, min_, max_); }

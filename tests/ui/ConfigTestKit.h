@@ -1,8 +1,8 @@
 #pragma once
-// Shared pieces of the settings dialog and definition editor tests: a
-// temporary program folder with the shipped definitions and a temporary key
-// folder, message boxes and colour dialogs answered without a nested loop,
-// widgets driven as a user would, and page grabs for looking at.
+// Shared pieces of the settings dialog and definition editor tests, beside
+// UiTestKit.h: a temporary program folder with the shipped definitions and
+// a temporary key folder, message boxes and colour dialogs answered without
+// a nested loop, and list boxes, buttons and edits driven as a user would.
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,8 +14,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "UiTestKit.h"
+#include "app/AppTestKit.h"
 #include "platform/Files.h"
 #include "platform/Secret.h"
+#include "tv/FetchTestKit.h"
 #include "support/Color.h"
 #include "ui/ColorDialog.h"
 #include "ui/FormTools.h"
@@ -25,20 +28,6 @@
 
 namespace configtest {
 
-inline std::string ReadBytes(const std::string& path)
-{
-    std::string bytes;
-    platform::ReadWholeFile(path, bytes);
-    return bytes;
-}
-
-inline void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    QFile f(QString::fromStdString(path));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
-
 // A program folder holding the shipped define.ini and a key folder, both
 // temporary; message boxes are recorded and colour dialogs answered from
 // Colors (an empty answer list cancels).
@@ -46,11 +35,9 @@ class TUiFolders {
 public:
     TUiFolders()
     {
-        folder_ = dir_.path().toStdString() + "/";
-        platform::SetProgramFolderForTest(folder_);
         platform::SetKeyFolderForTest(keys_.path().toStdString());
-        WriteBytes(folder_ + "define.ini", ReadBytes(std::string(TIVALO_DATA_DIR) + "/define.ini"));
-        platform::MakeFolders(folder_ + "temp");
+        apptest::InstallDefine(folder_.Path());
+        platform::MakeFolders(folder_.Path() + "temp");
         SetMessageDialogFunc([this](const TMessageDialogRequest& request) {
             // The station tab fetches its lists when shown; without sites
             // here it warns that the fetch failed.
@@ -71,20 +58,18 @@ public:
     {
         SetMessageDialogFunc(nullptr);
         ui::SetColorDialog(nullptr);
-        platform::SetProgramFolderForTest(std::string());
         platform::SetKeyFolderForTest(std::string());
     }
-    const std::string& Path() const { return folder_; }
-    std::string File(const std::string& name) const { return ReadBytes(folder_ + name); }
+    const std::string& Path() const { return folder_.Path(); }
+    std::string File(const std::string& name) const { return apptest::ReadBytes(folder_.Path() + name); }
 
     std::vector<std::string> Messages;   // every message but the station tab's fetch warnings
     std::vector<TColor> Colors;    // the answers of the next colour dialogs
     std::vector<TColor> Offered;   // the colours the dialogs opened on
 
 private:
-    QTemporaryDir dir_;
+    fetchtest::TProgramFolder folder_;
     QTemporaryDir keys_;
-    std::string folder_;
 };
 
 // --- driving widgets as the user does ---
@@ -106,13 +91,6 @@ inline void TypeAndLeave(QLineEdit* edit, const std::string& sjis)
     emit edit->editingFinished();
 }
 
-// Picks line index of combo as a user does.
-inline void Choose(QComboBox* combo, int index)
-{
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-}
-
 inline void ChooseRow(QListWidget* list, int row) { list->setCurrentRow(row); }
 
 inline std::string TextOf(const QLineEdit* edit) { return ui::S(edit->text()); }
@@ -122,17 +100,6 @@ inline std::vector<std::string> Lines(const QListWidget* list)
     std::vector<std::string> lines;
     for (int i = 0; i < list->count(); ++i) lines.push_back(ui::S(list->item(i)->text()));
     return lines;
-}
-
-// Saves a grab of widget, enlarged zoom times, as <name>.png in
-// $TIVALO_PNG_DIR when it is set.
-inline void SaveGrab(QWidget* widget, const char* name, int zoom = 1)
-{
-    const QByteArray dir = qgetenv("TIVALO_PNG_DIR");
-    if (dir.isEmpty()) return;
-    QImage image = widget->grab().toImage();
-    if (zoom > 1) image = image.scaled(image.size() * zoom);
-    image.save(QString::fromLocal8Bit(dir) + "/" + QString::fromLatin1(name) + ".png");
 }
 
 }  // namespace configtest

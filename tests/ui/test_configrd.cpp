@@ -38,8 +38,8 @@
 #include "ui/FrameConfigRdSetting.h"
 #include "views/ListViewV.h"
 
-using configtest::Choose;
 using configtest::ChooseRow;
+using uitest::Pick;
 using configtest::Click;
 using configtest::Lines;
 using configtest::TextOf;
@@ -89,7 +89,7 @@ void AddEncoder(TDataRdRecReserveInfo& info, int mode)
     e->Value = std::to_string(mode + 1);
 }
 
-void Settle(int ms) { platform::ProcessEventsUntil([] { return false; }, ms); }
+void Settle(int ms) { uitest::WaitFor([] { return false; }, ms); }
 
 bool TabShown(QTabWidget* tabs, QWidget* tab) { return tabs->isTabVisible(tabs->indexOf(tab)); }
 
@@ -190,10 +190,10 @@ private slots:
         TFrameConfigRd& page = Open();
         TFrameConfigRdSetting& s = *page.SettingPage;
         TDataConfigRdItem& rd = *dialog_->Config->ConfigRd.Items.GetItem(0);
-        configtest::SaveGrab(dialog_.get(), "config_rd_setting");
+        uitest::SavePng(dialog_.get(), QStringLiteral("config_rd_setting"));
         QCOMPARE(s.CBoxMatine->count(), 6);
         QCOMPARE(s.CBoxMatine->currentText(), QStringLiteral("RD-X5"));
-        Choose(s.CBoxMatine, 5);
+        Pick(s.CBoxMatine, 5);
         QCOMPARE(rd.MatineCode, std::string("RD-XD91"));
         QCOMPARE(rd.Host, std::string("RD-XD91"));
         QCOMPARE(TextOf(s.EditAdr), std::string("RD-XD91"));
@@ -225,7 +225,7 @@ private slots:
         QCOMPARE(Lines(page.LBoxRd), TNames{"書斎"});
 
         // The mark colour: a picked swatch stores its colour and colours the mark text.
-        Choose(s.ColorBox, 4);
+        Pick(s.ColorBox, 4);
         QCOMPARE(rd.RecMarkColor, clBlue);
         QCOMPARE(s.EditMark->palette().color(QPalette::Text), QColor(0, 0, 255));
         QCOMPARE(s.ColorBox->currentIndex(), 4);
@@ -264,7 +264,7 @@ private slots:
         TFrameConfigRd& page = Open();
         QCOMPARE(page.SettingPage->ColorBox->currentIndex(), -1);
         QCOMPARE(dialog_->Config->ConfigRd.Items.GetItem(0)->RecMarkColor, TColor(0x123456));
-        Choose(page.SettingPage->ColorBox, 1);
+        Pick(page.SettingPage->ColorBox, 1);
         QCOMPARE(dialog_->Config->ConfigRd.Items.GetItem(0)->RecMarkColor, TColor(0x0000FF));
     }
 
@@ -292,7 +292,7 @@ private slots:
         TypeAndLeave(m.EditPassword, "1234");
         QCOMPARE(rd.MailAddress, std::string("rd@example.jp"));
         QCOMPARE(rd.MailPassword, std::string("1234"));
-        configtest::SaveGrab(dialog_.get(), "config_rd_mail");
+        uitest::SavePng(dialog_.get(), QStringLiteral("config_rd_mail"));
         Click(m.ChkBoxMailUsed);
         QVERIFY(!rd.MailUsed && !m.PanelClient->isVisible());
         QCOMPARE(rd.MailAddress, std::string("rd@example.jp"));
@@ -336,12 +336,12 @@ private slots:
         QVERIFY(ch.ChoiceBox->isVisible());
         QCOMPARE(ch.ChoiceBox->pos(), QPoint(120, 1 * 20 + 22));
         QCOMPARE(ch.ChoiceBox->currentIndex(), 2);
-        configtest::SaveGrab(dialog_.get(), "config_rd_channel");
+        uitest::SavePng(dialog_.get(), QStringLiteral("config_rd_channel"));
         // Row 0 has no entry: "指定無し"; choosing BS1 appends its entry.
         list.SetItemIndex(0);
         list.OnClick(&list);
         QCOMPARE(ch.ChoiceBox->currentIndex(), 0);
-        Choose(ch.ChoiceBox, 3);
+        Pick(ch.ChoiceBox, 3);
         QCOMPARE(rd.ChannelLine.Items.Count(), 2);
         const TDataConfigRdChannelLineItem& added = *rd.ChannelLine.Items.GetItem(1);
         QCOMPARE(added.ChannelTv, 1);
@@ -351,7 +351,7 @@ private slots:
         // "指定無し" for row 1 keeps its entry with an empty Line.
         list.SetItemIndex(1);
         list.OnClick(&list);
-        Choose(ch.ChoiceBox, 0);
+        Pick(ch.ChoiceBox, 0);
         QCOMPARE(rd.ChannelLine.Items.Count(), 2);
         QCOMPARE(rd.ChannelLine.Items.GetItem(0)->Line, std::string());
         QCOMPARE(ch.RowTexts(1)[1], std::string());
@@ -359,7 +359,7 @@ private slots:
         // The cells as drawn: names and channels in black on white, an
         // empty channel cell without text (row 1 is the selected one).
         const QImage rows = list.ListBox()->grab().toImage();
-        configtest::SaveGrab(list.ListBox(), "config_rd_channel_rows", 2);
+        uitest::SavePng(list.ListBox(), QStringLiteral("config_rd_channel_rows"));
         QVERIFY(HasText(rows.copy(0, 0, 120, 20)));
         QVERIFY(HasText(rows.copy(120, 0, 200, 20)));
         QVERIFY(HasText(rows.copy(0, 40, 120, 20)));
@@ -416,15 +416,14 @@ private slots:
         QCOMPARE(encode.ModeFrames[1]->GBox->title(), QStringLiteral("TS1"));
         QCOMPARE(colours.Items.Count(), 2);   // TS1's entry appended with the new-entry colours
         QCOMPARE(colours.Items.GetItem(1)->ColorBack, clRed);
-        configtest::SaveGrab(dialog_.get(), "config_rd_encode");
+        uitest::SavePng(dialog_.get(), QStringLiteral("config_rd_encode"));
 
         const auto preview = [&](int frame) { return encode.ModeFrames[frame]->ImageRd->pixmap().toImage(); };
         QVERIFY(HasPixel(preview(0), QColor(255, 255, 0)));   // background
         QVERIFY(HasPixel(preview(0), QColor(0, 128, 0)));     // edge
-        configtest::SaveGrab(encode.ModeFrames[0]->ImageRd, "config_rd_encode_preview", 4);
+        uitest::SavePng(encode.ModeFrames[0]->ImageRd, QStringLiteral("config_rd_encode_preview"));
         QVERIFY(HasPixel(preview(0), QColor(0, 0, 255), 90));   // the encoder's name
         QVERIFY(HasPixel(preview(1), QColor(255, 0, 0)));
-        configtest::SaveGrab(encode.ModeFrames[0]->ImageRd, "config_rd_encode_preview", 4);
 
         folders_->Colors = {clAqua};
         Click(encode.ModeFrames[1]->BtnBack);
@@ -475,7 +474,7 @@ private slots:
         QVERIFY(!TabShown(page.PCtrl, page.TabSheetCh));
         TypeAndLeave(page.SettingPage->EditPort, std::to_string(emu.Port()));
         Click(page.BtnInfoGet);
-        QVERIFY(platform::ProcessEventsUntil([&] { return TabShown(page.PCtrl, page.TabSheetCh); }, 5000));
+        QVERIFY(uitest::WaitFor([&] { return TabShown(page.PCtrl, page.TabSheetCh); }, 5000));
         QVERIFY(rd.Info.Channel.Items.Count() > 0);
         QVERIFY(rd.Info.Encode.Items.Count() > 0);
         QVERIFY(TabShown(page.PCtrl, page.TabSheetEncode));
@@ -516,7 +515,7 @@ private slots:
         TypeAndLeave(page.SettingPage->EditPort, std::to_string(emu.Port()));
         Click(page.BtnInfoGet);
         QVERIFY(page.TestRd->Driver());
-        QVERIFY(platform::ProcessEventsUntil([&] { return !page.TestRd->Driver()->Running(); }, 5000));
+        QVERIFY(uitest::WaitFor([&] { return !page.TestRd->Driver()->Running(); }, 5000));
         QCOMPARE(rd.Info.Channel.Items.Count(), 0);
         QCOMPARE(rd.Info.Encode.Items.Count(), 0);
         QVERIFY(!TabShown(page.PCtrl, page.TabSheetCh));
@@ -546,7 +545,7 @@ private slots:
         TypeAndLeave(page.SettingPage->EditPort, std::to_string(emu.Port()));
         Click(page.BtnInfoGet);
         QCOMPARE(page.TestIndex, 1);
-        QVERIFY(platform::ProcessEventsUntil([&] { return emu.Requests().size() > 0; }, 5000));
+        QVERIFY(uitest::WaitFor([&] { return emu.Requests().size() > 0; }, 5000));
         switch (how) {
         case 0:
             Click(page.BtnDel);

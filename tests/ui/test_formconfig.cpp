@@ -34,8 +34,8 @@
 #include "ui/FrameConfigRdSetting.h"
 #include "ui/UpDown.h"
 
-using configtest::Choose;
 using configtest::ChooseRow;
+using uitest::Pick;
 using configtest::Click;
 using configtest::Lines;
 using configtest::TextOf;
@@ -136,13 +136,9 @@ private slots:
             QCOMPARE(tabs, QStringList({ui::Q("基本設定"), ui::Q("放送局の設定"), ui::Q("ＲＤの設定"),
                                         ui::Q("メール"), ui::Q("ジャンル")}));
             if (pass == 0) {
-                configtest::SaveGrab(&d, "config_normal");
+                uitest::SavePng(&d, QStringLiteral("config_normal"));
                 d.PCtrl->setCurrentWidget(d.TabSheetTvCh);
-                configtest::SaveGrab(&d, "config_station");
-                d.PCtrl->setCurrentWidget(d.TabSheetRd);
-                configtest::SaveGrab(&d, "config_rd_setting");
-                open.Rd().PCtrl->setCurrentWidget(open.Rd().TabSheetMail);
-                configtest::SaveGrab(&d, "config_rd_mail");
+                uitest::SavePng(&d, QStringLiteral("config_station"));
             }
             d.PCtrl->setCurrentWidget(d.TabSheetNormal);
             Click(open.Normal().UpDownReadDay->UpButton());
@@ -284,9 +280,9 @@ private slots:
         page.CBoxAuth->setFocus();
         page.EditUser->setFocus();
         QCOMPARE(int(mail.Auth), 7);
-        Choose(page.CBoxAuth, 1);
+        Pick(page.CBoxAuth, 1);
         QCOMPARE(int(mail.Auth), 1);
-        Choose(page.CBoxAuth, 0);
+        Pick(page.CBoxAuth, 0);
         QCOMPARE(int(mail.Auth), 0);
 
         for (int port : {70000, -5, 587}) {
@@ -300,7 +296,7 @@ private slots:
         QCOMPARE(mail.User, std::string("user@example.jp"));
         QCOMPARE(mail.FromMail, std::string("me@example.jp"));
         QCOMPARE(mail.FromName, std::string("録画係"));
-        configtest::SaveGrab(&open.Dialog, "config_mail");
+        uitest::SavePng(&open.Dialog, QStringLiteral("config_mail"));
     }
 
     // A stored password that this user's key cannot read is written back
@@ -402,7 +398,7 @@ private slots:
         QCOMPARE(int(added.BlushStyle), 0);
 
         TypeAndLeave(page.EditGenre, "映画");
-        Choose(page.CBoxGenre, 0);
+        Pick(page.CBoxGenre, 0);
         Click(page.BtnAdd);
         Click(page.BtnAdd);
         QCOMPARE(rules.Count(), 3);
@@ -443,7 +439,7 @@ private slots:
         ChooseRow(page.LBoxGenre, 3);
         QCOMPARE(page.CBoxColor->currentIndex(), 2);
         rules.GetItem(3)->ColorComment = clGreen;
-        Choose(page.CBoxColor, 1);
+        Pick(page.CBoxColor, 1);
         const TDataConfigTvGenreItem& song = *rules.GetItem(3);
         QCOMPARE(song.ColorBack, clYellow);
         QCOMPARE(song.ColorBack2, clRed);
@@ -456,7 +452,7 @@ private slots:
         QCOMPARE(page.CBoxColor->count(), 3);   // not rebuilt by a choice
 
         // A pattern change keeps the scheme list.
-        Choose(page.CboxStyle, 5);
+        Pick(page.CboxStyle, 5);
         QCOMPARE(int(song.BlushStyle), 5);
         QCOMPARE(page.CBoxColor->count(), 3);
         // A colour change rebuilds it: "映画" and "洋画" still share one.
@@ -493,8 +489,8 @@ private slots:
         TOpenDialog open(*define_, *live_);
         TFrameConfigGenre& page = open.Genre();
         open.Dialog.PCtrl->setCurrentWidget(open.Dialog.TabSheetGenre);
-        configtest::SaveGrab(&open.Dialog, "config_genre");
-        configtest::SaveGrab(page.LBoxGenre, "config_genre_list", 3);
+        uitest::SavePng(&open.Dialog, QStringLiteral("config_genre"));
+        uitest::SavePng(page.LBoxGenre, QStringLiteral("config_genre_list"));
         const QImage list = page.LBoxGenre->viewport()->grab().toImage();
         const QRect first = page.LBoxGenre->visualItemRect(page.LBoxGenre->item(0));
         const QRect second = page.LBoxGenre->visualItemRect(page.LBoxGenre->item(1));
@@ -528,7 +524,7 @@ private slots:
         TDataConfigTvGenreItems& rules = open.Dialog.Config->TvGenre.Items;
         ChooseRow(page.LBoxGenre, 2);
         TypeAndLeave(page.EditGenre, "時代劇");
-        Choose(page.CBoxGenre, 6);
+        Pick(page.CBoxGenre, 6);
         QCOMPARE(rules.GetItem(2)->Name, std::string("時代劇"));
         QCOMPARE(int(rules.GetItem(2)->Mode), 6);
         QCOMPARE(Lines(page.LBoxGenre)[2], GenreEntryText("時代劇", 6));

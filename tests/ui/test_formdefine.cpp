@@ -25,8 +25,8 @@
 #include "ui/FrameDefineRdEncode.h"
 #include "ui/FrameDefineRdEtc.h"
 
-using configtest::Choose;
 using configtest::ChooseRow;
+using uitest::Pick;
 using configtest::Click;
 using configtest::Lines;
 using configtest::TextOf;
@@ -57,8 +57,8 @@ TNames ModelNames(const TDataDefine& define)
 // event loop and ends it.
 bool ExecuteWith(TDataDefine& live, const std::function<void(TFormDefine&)>& act)
 {
-    QTimer::singleShot(0, [act] {
-        auto* form = qobject_cast<TFormDefine*>(QApplication::activeModalWidget());
+    uitest::Later([act] {
+        auto* form = uitest::ActiveModal<TFormDefine>();
         QVERIFY(form);
         act(*form);
     });
@@ -126,7 +126,7 @@ private slots:
     {
         const bool ok = ExecuteWith(*live_, [](TFormDefine& form) {
             TFrameDefineRd& frame = *form.FrameDefineRd;
-            configtest::SaveGrab(&form, "define_models");
+            uitest::SavePng(&form, QStringLiteral("define_models"));
             QCOMPARE(frame.LBoxRd->currentRow(), 0);
             Click(frame.BtnUp);
             QCOMPARE(frame.LBoxRd->currentRow(), 0);
@@ -175,9 +175,9 @@ private slots:
             QVERIFY(!frame.FrameDefineRdEncode1->PanelItem->isEnabled());
             TypeAndLeave(frame.EditName, "RD-Z1");
             QCOMPARE(Lines(frame.LBoxRd)[7], std::string("RD-Z1"));
-            Choose(frame.CBoxEngine, 5);
+            Pick(frame.CBoxEngine, 5);
             frame.PageControl->setCurrentWidget(frame.FrameDefineRdEtc1);
-            configtest::SaveGrab(&form, "define_switches");
+            uitest::SavePng(&form, QStringLiteral("define_switches"));
             Click(frame.FrameDefineRdEtc1->ChkBoxFolder);
             Click(frame.FrameDefineRdEtc1->ChkBoxChapSilent);
             ChooseRow(frame.LBoxRd, 6);
@@ -203,7 +203,7 @@ private slots:
         TFrameDefineRd& frame = *form.FrameDefineRd;
         TFrameDefineRdEncode& encode = *frame.FrameDefineRdEncode1;
         TDataRdRecReserveEncodeItems& encoders = frame.Current->Encode.Items;
-        configtest::SaveGrab(&form, "define_encoders");
+        uitest::SavePng(&form, QStringLiteral("define_encoders"));
         QCOMPARE(Lines(encode.LBoxEncode), (TNames{"R1", "R2"}));
         QCOMPARE(encode.LBoxEncode->currentRow(), 0);
         QVERIFY(!encode.EditNo->isEnabled());
@@ -214,7 +214,7 @@ private slots:
         QCOMPARE(TextOf(encode.EditName), std::string("R1"));
         QCOMPARE(TextOf(encode.EditValue), std::string("0"));
         QCOMPARE(encode.CBoxMode->currentIndex(), 0);
-        Choose(encode.CBoxMode, 3);
+        Pick(encode.CBoxMode, 3);
         QCOMPARE(int(encoders.GetItem(2)->Mode), 3);
         QCOMPARE(Lines(encode.LBoxEncode)[2], std::string("R1"));
         TypeAndLeave(encode.EditName, "ＴＳ２");
