@@ -24,7 +24,6 @@
 #include "ui/FormTools.h"
 #include "ui/FrameConfigTvChPage.h"
 #include "ui/FrameConfigTvChUv.h"
-#include "ui/MessageDialog.h"
 
 namespace configtest {
 
@@ -38,14 +37,6 @@ public:
         platform::SetKeyFolderForTest(keys_.path().toStdString());
         apptest::InstallDefine(folder_.Path());
         platform::MakeFolders(folder_.Path() + "temp");
-        SetMessageDialogFunc([this](const TMessageDialogRequest& request) {
-            // The station tab fetches its lists when shown; without sites
-            // here it warns that the fetch failed.
-            const bool stationFetch = request.Text == TFrameConfigTvChUv::kAreaErrorText ||
-                                      request.Text == TFrameConfigTvChPage::kFetchErrorText;
-            if (!stationFetch) Messages.push_back(request.Text);
-            return QMessageBox::Ok;
-        });
         ui::SetColorDialog([this](QWidget*, TColor initial, TColor& chosen) {
             Offered.push_back(initial);
             if (Colors.empty()) return false;
@@ -56,20 +47,30 @@ public:
     }
     ~TUiFolders()
     {
-        SetMessageDialogFunc(nullptr);
         ui::SetColorDialog(nullptr);
         platform::SetKeyFolderForTest(std::string());
     }
     const std::string& Path() const { return folder_.Path(); }
     std::string File(const std::string& name) const { return apptest::ReadBytes(folder_.Path() + name); }
 
-    std::vector<std::string> Messages;   // every message but the station tab's fetch warnings
+    // The texts of the message boxes shown, but for the station tab's: it
+    // fetches its lists when shown and, without sites here, warns that the
+    // fetch failed.
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> texts;
+        for (const std::string& text : log_.texts)
+            if (text != TFrameConfigTvChUv::kAreaErrorText && text != TFrameConfigTvChPage::kFetchErrorText)
+                texts.push_back(text);
+        return texts;
+    }
     std::vector<TColor> Colors;    // the answers of the next colour dialogs
     std::vector<TColor> Offered;   // the colours the dialogs opened on
 
 private:
     fetchtest::TProgramFolder folder_;
     QTemporaryDir keys_;
+    uitest::TMessageLog log_;
 };
 
 // --- driving widgets as the user does ---

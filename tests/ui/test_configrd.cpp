@@ -481,7 +481,7 @@ private slots:
         QCOMPARE(page.PCtrl->currentWidget(), page.TabSheetConfig);
         QCOMPARE(page.ChannelPage->ChoiceBox->count(), rd.Info.Channel.Items.Count() + 1);
         QCOMPARE(int(page.EncodePage->ModeFrames.size()), rd.Info.Encode.Items.Count());
-        QVERIFY(folders_->Messages.empty());
+        QVERIFY(folders_->Messages().empty());
         QCOMPARE(dm.Config->ConfigRd.Items.GetItem(0)->Info.Channel.Items.Count(), 0);
         QCOMPARE(dm.Config->ConfigRd.Items.GetItem(0)->Port, 1);
 
@@ -520,7 +520,7 @@ private slots:
         QCOMPARE(rd.Info.Encode.Items.Count(), 0);
         QVERIFY(!TabShown(page.PCtrl, page.TabSheetCh));
         QVERIFY(!TabShown(page.PCtrl, page.TabSheetEncode));
-        QVERIFY(folders_->Messages.empty());
+        QVERIFY(folders_->Messages().empty());
     }
 
     // With a slow answer, deleting the recorder under test or closing the
@@ -594,7 +594,7 @@ private slots:
         QCOMPARE(page.SettingPage->CBoxMatine->currentIndex(), -1);
         TypeAndLeave(page.SettingPage->EditPort, std::to_string(emu.Port()));
         Click(page.BtnInfoGet);
-        QCOMPARE(folders_->Messages.size(), size_t(1));
+        QCOMPARE(folders_->Messages().size(), size_t(1));
         Settle(200);
         QCOMPARE(emu.ConnectionCount(), 0);
         QVERIFY(page.TestRd->Driver() == nullptr);
@@ -623,7 +623,7 @@ private slots:
         dialog_->PCtrl->setCurrentWidget(dialog_->TabSheetGenre);
         Click(dialog_->BtnOk);
         QVERIFY(dialog_->isVisible());
-        QCOMPARE(folders_->Messages.size(), size_t(1));
+        QCOMPARE(folders_->Messages().size(), size_t(1));
         QCOMPARE(dialog_->PCtrl->currentWidget(), dialog_->TabSheetRd);
         QCOMPARE(page.LBoxRd->currentRow(), 1);
         TypeAndLeave(page.SettingPage->EditName, "Study");

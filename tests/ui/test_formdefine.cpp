@@ -312,7 +312,7 @@ private slots:
             QVERIFY(!form.isVisible());
         });
         QVERIFY(ok);
-        QCOMPARE(folders_->Messages.size(), size_t(1));
+        QCOMPARE(folders_->Messages().size(), size_t(1));
         QCOMPARE(ModelNames(*live_)[3], std::string("RD-Q"));
         QVERIFY(folders_->File("define.ini") != before);
     }
@@ -327,8 +327,8 @@ private slots:
             Click(form.BtnOk);
         });
         QVERIFY(ok);
-        QCOMPARE(folders_->Messages.size(), size_t(1));
-        QVERIFY(folders_->Messages[0].find("define.ini") != std::string::npos);
+        QCOMPARE(folders_->Messages().size(), size_t(1));
+        QVERIFY(folders_->Messages()[0].find("define.ini") != std::string::npos);
         QCOMPARE(ModelNames(*live_)[0], std::string("RD-X6"));
     }
 
