@@ -7,7 +7,8 @@
 //   first_paint     grid data filled from the store and the recorder's list,
 //                   the grid made, laid out, reloaded, scrolled to the
 //                   current hour and painted (header, axis, body);
-//   scroll_hour     one hour down (up at the end), body and axis painted;
+//   scroll_hour     one hour down (up at the end): the body's picture moved,
+//                   the hour that comes into view and the axis painted;
 //   reread          a recorder's list read again: every reservation
 //                   deleted, 300 added one by one (each announced), then
 //                   the body painted; paint_ms is the painting alone;
@@ -166,8 +167,8 @@ void BM_ScrollHour(benchmark::State& state)
         const int next = p.GetTopHour() + step;
         if (next < 0 || next > p.VertBar->maximum()) step = -step;
         p.SetVertPosition(p.GetTopHour() + step);
-        p.Body->repaint();
-        p.TimeAxis->repaint();
+        // The moved picture, the new strip and the axis, as the loop paints them.
+        QCoreApplication::processEvents();
     }
 }
 BENCHMARK(BM_ScrollHour)->Unit(benchmark::kMillisecond);

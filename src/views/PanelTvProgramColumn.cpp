@@ -297,17 +297,19 @@ void TPanelTvProgramColumn::ZoomClick(int tag)
 void TPanelTvProgramColumn::HorzScroll(int position)
 {
     if (!config_) return;
+    const int moved = (config_->FirstColumn - position) * config_->ColumnWidth;
     config_->FirstColumn = position;
     ChannelHeader->update();
-    Body->Redraw();
+    Body->ScrollWindow(moved, 0);
 }
 
 void TPanelTvProgramColumn::VertScroll(int position)
 {
     if (!config_) return;
+    const int moved = (config_->TopHour - position) * config_->HourHeight;
     config_->SetTopHour(position);
     TimeAxis->update();
-    Body->Redraw();
+    Body->ScrollWindow(0, moved);
     if (OnScroll) OnScroll(this);
 }
 

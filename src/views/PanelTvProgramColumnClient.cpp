@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/DM.h"
 #include "app/DataConfig.h"
@@ -303,7 +304,7 @@ void TPanelTvProgramColumnClient::PlaceWindow()
 }
 
 void TPanelTvProgramColumnClient::PaintColumn(TCanvas& canvas, TPanelTvProgramColumnDataChannelItem* bucket,
-                                              int column, const TWindow& w)
+                                              int column, const TWindow& w, int top, int bottom)
 {
     // The column's frame over the whole range; only the part near the
     // window is handed to the canvas.
@@ -322,7 +323,7 @@ void TPanelTvProgramColumnClient::PaintColumn(TCanvas& canvas, TPanelTvProgramCo
     const TDataConfigTvGenreItems* rules = GenreRules();
     auto visible = [&](int i) {
         const TPanelTvProgramColumnDataItem& cell = bucket->ScheduleCells[static_cast<size_t>(i)];
-        return cell.Geometry == geometry && MeetsRows(cell.Rect, w.Top, w.Bottom);
+        return cell.Geometry == geometry && MeetsRows(cell.Rect, top, bottom);
     };
     for (int i = 0; i < bucket->Schedules.Count(); ++i) {
         if (!visible(i)) continue;
@@ -336,7 +337,7 @@ void TPanelTvProgramColumnClient::PaintColumn(TCanvas& canvas, TPanelTvProgramCo
         TDataConfigRdConfig* marks = MarkConfigOf(r);
         if (!marks) continue;
         for (const TRect& rect : cell.Rects)
-            if (MeetsRows(rect, w.Top, w.Bottom)) DrawRdRecReserve(canvas, *r, *marks, false, rect);
+            if (MeetsRows(rect, top, bottom)) DrawRdRecReserve(canvas, *r, *marks, false, rect);
     }
     for (int i = 0; i < bucket->Schedules.Count(); ++i) {
         if (!visible(i)) continue;
@@ -345,11 +346,15 @@ void TPanelTvProgramColumnClient::PaintColumn(TCanvas& canvas, TPanelTvProgramCo
     }
 }
 
-void TPanelTvProgramColumnClient::PaintWindow(QPainter& painter)
+void TPanelTvProgramColumnClient::PaintWindow(QPainter& painter, const QRect& area)
 {
-    painter.fillRect(rect(), QColor(0xC0, 0xC0, 0xC0));
+    painter.fillRect(area, QColor(0xC0, 0xC0, 0xC0));
     if (!Ready()) return;
     const TWindow w = Window();
+    // The area in whole-range pixels: only what meets it is drawn, each
+    // item whole, so a partial paint gives the pixels a full one would.
+    const int left = w.Left + area.left(), right = w.Left + area.right();
+    const int top = w.Top + area.top(), bottom = w.Top + area.bottom();
     painter.save();
     painter.translate(-w.Left, -w.Top);
     {
@@ -357,9 +362,10 @@ void TPanelTvProgramColumnClient::PaintWindow(QPainter& painter)
         for (int i = 0; i < config_->ColCount; ++i) {
             const int c = config_->FirstColumn + i;
             if (c < 0 || c >= config_->Items.Count()) continue;
+            if ((c + 1) * config_->ColumnWidth < left || c * config_->ColumnWidth > right) continue;
             const TPanelTvProgramColumnConfigItem* column = config_->Items.GetItem(c);
             const int b = data_->Items.IndexOfChannel(column->ChannelTv, column->ChannelEx);
-            PaintColumn(canvas, b >= 0 ? data_->Items.GetItem(b) : nullptr, c, w);
+            PaintColumn(canvas, b >= 0 ? data_->Items.GetItem(b) : nullptr, c, w, top, bottom);
         }
         canvas.SetClipRect(std::nullopt);
         DrawSelection(canvas);
@@ -367,10 +373,18 @@ void TPanelTvProgramColumnClient::PaintWindow(QPainter& painter)
     painter.restore();
 }
 
-void TPanelTvProgramColumnClient::paintEvent(QPaintEvent*)
+void TPanelTvProgramColumnClient::ScrollWindow(int dx, int dy)
+{
+    if (std::abs(dx) >= width() || std::abs(dy) >= height())
+        update();
+    else
+        scroll(dx, dy);
+}
+
+void TPanelTvProgramColumnClient::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    PaintWindow(painter);
+    PaintWindow(painter, event->region().boundingRect());
 }
 
 void TPanelTvProgramColumnClient::DrawSelection(TCanvas&) {}

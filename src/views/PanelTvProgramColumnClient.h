@@ -77,6 +77,9 @@ public:
     void Rebuild();
     // Repaint.
     void Redraw() { update(); }
+    // The window moved by (dx, dy) pixels on the screen (a scroll): what
+    // stays in view is moved, the rest painted.
+    void ScrollWindow(int dx, int dy);
 
     // The programme's time meets the visible window's (WindowStart to
     // WindowEnd, ends included); false for one without a real date-time.
@@ -85,9 +88,9 @@ public:
     // Places the cells of the visible columns under the current geometry,
     // as the next paint draws them; the hit test calls it first.
     void PlaceWindow();
-    // Paints the visible window with the painter's origin at the body's
-    // top-left corner.
-    void PaintWindow(QPainter& painter);
+    // Paints the part `area` (body pixels) of the visible window with the
+    // painter's origin at the body's top-left corner.
+    void PaintWindow(QPainter& painter, const QRect& area);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -104,8 +107,10 @@ private:
     bool Ready() const;
     TWindow Window() const;
     void PlaceColumn(TPanelTvProgramColumnDataChannelItem& bucket, int column);
+    // Column `column` of the window, the items meeting the whole-range rows
+    // top to bottom.
     void PaintColumn(platform::TCanvas& canvas, TPanelTvProgramColumnDataChannelItem* bucket, int column,
-                     const TWindow& window);
+                     const TWindow& window, int top, int bottom);
 
     TPanelTvProgramColumnConfig* config_ = nullptr;
     TPanelTvProgramColumnData* data_ = nullptr;

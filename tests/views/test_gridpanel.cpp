@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -324,6 +325,38 @@ private slots:
         QCOMPARE(g.config.ColumnWidth, 150);
         g.Press(550, 30);
         QCOMPARE(g.dm.CursorTv->Item, fourth);
+    }
+
+    void scrollingMovesThePictureAndPaintsTheRest()
+    {
+        TGrid g;
+        g.AddRecorder("A", {{1, -1}, {2, -1}});
+        g.panel->Reload();
+        for (int ch = 1; ch <= 8; ++ch)
+            for (int k = 0; k < 30; ++k) {
+                TDateTimeCtrl start = At(2, 10, ch * 4), stop;
+                start.IncMinute(k * 35);
+                stop = start;
+                stop.IncMinute(35);
+                g.Show(ch, start, stop);
+            }
+        g.Reserve(0, 0, At(2, 15, 40), 16, 20);
+        g.Reserve(0, 1, At(2, 16, 50), 17, 10);
+        QCoreApplication::processEvents();
+        // What the screen shows of the body against a fresh paint of it.
+        auto onScreen = [&] {
+            const QPoint at = g.panel->Body->mapTo(g.panel.get(), QPoint(0, 0));
+            return g.panel->screen()->grabWindow(g.panel->winId(), at.x(), at.y(), 600, 360).toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        for (int step : {1, 2, 1, 3, -1}) {
+            g.panel->SetVertPosition(g.panel->GetTopHour() + step);
+            QCoreApplication::processEvents();
+            QCOMPARE(onScreen(), g.Grab().convertToFormat(QImage::Format_RGB32));
+        }
+        g.panel->HorzBar->setValue(1);
+        QCoreApplication::processEvents();
+        QCOMPARE(onScreen(), g.Grab().convertToFormat(QImage::Format_RGB32));
     }
 
     void deletionsRepaintAtOnce()

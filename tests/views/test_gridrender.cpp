@@ -3,6 +3,7 @@
 // the grid data with the reservations' occurrences over the loaded range.
 // Checks look at colours in bands of pixels, never at glyph shapes.
 #include <QImage>
+#include <QPainter>
 
 #include <cstdlib>
 #include <QtTest>
@@ -347,6 +348,58 @@ private slots:
         QCOMPARE(night.Tops(late).first(), -60);
         image = night.Grab();
         QCOMPARE(PixelOf(image, 44, 10), TColor(platform::ColorToRGB(clRed)));   // hexagon, active
+    }
+
+    void aPartialPaintMatchesAFullOne()
+    {
+        TBody t;
+        TDataConfigTvGenreItem* hatched = t.dm.Config->TvGenre.Items.Add();
+        hatched->Mode = 4;
+        hatched->ColorBack = kWhite;
+        hatched->ColorBack2 = kRed;
+        hatched->BlushStyle = 7;
+        TPanelTvProgramColumnConfigItem* fourth = t.config.Items.Add();
+        fourth->ChannelTv = 4;
+        fourth->ChannelEx = -1;
+        // Cells, marks and texts across the lines where the kept picture
+        // meets the new strip (18:00, and the edge of the fourth column).
+        for (int ch = 1; ch <= 4; ++ch)
+            for (int k = 0; k < 24; ++k) {
+                TDateTimeCtrl start = At(3, 9, ch * 7), stop;
+                start.IncMinute(k * 25);
+                stop = start;
+                stop.IncMinute(25);
+                t.Show(ch, start, stop, k % 5, "連続テレビ小説「さくら」第１２回", "出演：山田太郎、鈴木花子");
+            }
+        t.Mark(0, At(3, 17, 40), 18, 30);
+        t.Mark(1, At(3, 17, 52), 18, 4);
+        // Paints area into image, nothing outside it (as a paint event's
+        // clip does): through a strip of the area's size.
+        auto paint = [&](QImage& image, const QRect& area) {
+            QImage strip(area.size(), QImage::Format_RGB32);
+            {
+                QPainter painter(&strip);
+                painter.translate(-area.topLeft());
+                t.body.PaintWindow(painter, area);
+            }
+            QPainter(&image).drawImage(area.topLeft(), strip);
+        };
+        const QRect all(0, 0, 300, 240);
+        QImage before(300, 240, QImage::Format_RGB32), after(300, 240, QImage::Format_RGB32);
+        // Down one hour: the picture moves 30 pixels up, the bottom strip is new.
+        t.ScrollTo(1);
+        paint(before, all);
+        t.ScrollTo(2);
+        paint(after, all);
+        QImage moved = before.copy(0, 30, 300, 240);
+        paint(moved, QRect(0, 210, 300, 30));
+        QCOMPARE(moved, after);
+        // One column right: the picture moves 100 pixels left.
+        t.config.FirstColumn = 1;
+        paint(before, all);
+        moved = after.copy(100, 0, 300, 240);
+        paint(moved, QRect(200, 0, 100, 240));
+        QCOMPARE(moved, before);
     }
 
     void marksNeedTheirRecordersSettings()
