@@ -140,7 +140,7 @@ bool TDM::LoadTvTemp()
     TStringListKey key;
     if (!key.LoadFromFile(path)) return false;
     GetTvSchedule->LoadReadState(key);
-    TvSchedule->LoadFromList(key.GetSection(kDataSection));
+    TvSchedule->LoadFromLines(key.TakeSection(kDataSection));
     return true;
 }
 
@@ -158,9 +158,7 @@ bool TDM::SaveTvTemp()
 
     TStringListKey key;
     GetTvSchedule->SaveReadState(key);
-    TStringListEx data;
-    TvSchedule->SaveToList(data, Config->Normal.OldDayClamped());
-    key.SetSection(kDataSection, data);
+    key.SetSection(kDataSection, TvSchedule->SaveToLines(Config->Normal.OldDayClamped()));
     return key.SaveToFile(TvTempFileName());
 }
 

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+#include "platform/Memory.h"
+
 namespace platform {
 namespace {
 
@@ -36,10 +38,8 @@ std::string ExecutableFolder()
     return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
 }
 
-bool WriteAll(int fd, const std::string& bytes)
+bool WriteAll(int fd, const char* p, std::size_t left)
 {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0) {
@@ -126,20 +126,113 @@ bool ReadWholeFile(const std::string& path, std::string& bytes)
     return true;
 }
 
+std::shared_ptr<const TFileBytes> TFileBytes::Read(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st{};
+    const std::size_t expected = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    std::shared_ptr<TFileBytes> file(new TFileBytes);
+    // One byte more than expected tells a file that grew meanwhile.
+    const std::size_t capacity = expected + 1;
+    file->block_ = capacity >= kBulkMinBytes ? capacity : 0;
+    file->data_ = file->block_ ? static_cast<char*>(AllocateBulk(capacity)) : nullptr;
+    if (!file->data_) {
+        file->block_ = 0;
+        file->data_ = new char[capacity];
+    }
+    std::size_t size = 0;
+    while (size < capacity) {
+        ssize_t n = ::read(fd, file->data_ + size, capacity - size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return nullptr;
+        }
+        if (n == 0)
+            break;
+        size += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    file->size_ = size;
+    if (size == capacity) {
+        // It grew while being read: read it again the plain way.
+        std::string bytes;
+        if (!ReadWholeFile(path, bytes))
+            return nullptr;
+        std::shared_ptr<TFileBytes> again(new TFileBytes);
+        again->data_ = new char[bytes.size() + 1];
+        bytes.copy(again->data_, bytes.size());
+        again->size_ = bytes.size();
+        return again;
+    }
+    return file;
+}
+
+TFileBytes::~TFileBytes()
+{
+    if (block_)
+        FreeBulk(data_, block_);
+    else
+        delete[] data_;
+}
+
+TReplaceFile::TReplaceFile(const std::string& path, int mode) : path_(path)
+{
+    std::vector<char> name(path.begin(), path.end());
+    const char suffix[] = ".tmp.XXXXXX";
+    name.insert(name.end(), suffix, suffix + sizeof suffix);
+    fd_ = ::mkstemp(name.data());
+    if (fd_ < 0)
+        return;
+    temp_ = name.data();
+    ok_ = ::fchmod(fd_, static_cast<mode_t>(mode)) == 0;
+}
+
+TReplaceFile::~TReplaceFile()
+{
+    Abandon();
+}
+
+void TReplaceFile::Abandon()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty())
+        ::unlink(temp_.c_str());
+    temp_.clear();
+    ok_ = false;
+}
+
+bool TReplaceFile::Write(const char* data, std::size_t size)
+{
+    ok_ = ok_ && WriteAll(fd_, data, size);
+    return ok_;
+}
+
+bool TReplaceFile::Commit()
+{
+    if (fd_ < 0)
+        return false;
+    bool ok = ok_ && ::fsync(fd_) == 0;
+    ok = ::close(fd_) == 0 && ok;
+    fd_ = -1;
+    if (ok && ::rename(temp_.c_str(), path_.c_str()) == 0) {
+        temp_.clear();
+        return true;
+    }
+    Abandon();
+    return false;
+}
+
 bool ReplaceFileAtomic(const std::string& path, const std::string& bytes, int mode)
 {
-    std::string tmpl = path + ".tmp.XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0)
-        return false;
-    bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(name.data(), path.c_str()) == 0)
-        return true;
-    ::unlink(name.data());
-    return false;
+    TReplaceFile file(path, mode);
+    file.Write(bytes.data(), bytes.size());
+    return file.Commit();
 }
 
 bool RemoveFile(const std::string& path)

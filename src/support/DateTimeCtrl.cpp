@@ -193,30 +193,40 @@ int TDateTimeCtrl::Compare(const TDateTimeCtrl& other) const
     return 0;
 }
 
+namespace {
+constexpr std::string_view kRecordNames[5] = {"Yer", "Mon", "Day", "Hou", "Min"};
+}
+
 bool TDateTimeCtrl::LoadFromList(const std::string& key, const TStringListEx& list)
 {
     const std::string text = TStringListEx::ReadString(list, key, std::string());
-    if (text.empty())
-        return true;
-    TStringListEx record;
-    record.SplitText(text);
-    Year = record.ReadInteger("Yer", Year);
-    Month = record.ReadInteger("Mon", Month);
-    Day = record.ReadInteger("Day", Day);
-    Hour = record.ReadInteger("Hou", Hour);
-    Minute = record.ReadInteger("Min", Minute);
+    if (!text.empty())
+        LoadFromRecordText(text);
     return true;
+}
+
+void TDateTimeCtrl::LoadFromRecordText(std::string_view text)
+{
+    std::string_view values[5];
+    TStringListEx::FindRecordValues(text, kRecordNames, 5, values);
+    int* const fields[5] = {&Year, &Month, &Day, &Hour, &Minute};
+    for (int i = 0; i < 5; ++i)
+        TStringListEx::TextToInteger(values[i], *fields[i]);
+}
+
+void TDateTimeCtrl::AppendRecordText(std::string& out) const
+{
+    TRecordLineWriter record(out);
+    const int fields[5] = {Year, Month, Day, Hour, Minute};
+    for (int i = 0; i < 5; ++i)
+        record.WriteInteger(kRecordNames[i], fields[i]);
 }
 
 bool TDateTimeCtrl::SaveToList(const std::string& key, TStringListEx& list) const
 {
-    TStringListEx record;
-    record.WriteInteger("Yer", Year);
-    record.WriteInteger("Mon", Month);
-    record.WriteInteger("Day", Day);
-    record.WriteInteger("Hou", Hour);
-    record.WriteInteger("Min", Minute);
-    TStringListEx::WriteString(list, key, record.JoinText());
+    std::string text;
+    AppendRecordText(text);
+    TStringListEx::WriteString(list, key, text);
     return true;
 }
 

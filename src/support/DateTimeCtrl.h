@@ -13,6 +13,7 @@
 // time, or ERangeError for a field below 0 or above 65535, and leave the
 // value unchanged.
 #include <string>
+#include <string_view>
 
 class TStringListEx;
 
@@ -48,6 +49,11 @@ public:
     // Writes Yer, Mon, Day, Hou, Min (in that order) as one nested record
     // under key, replacing an earlier value. Gives true.
     bool SaveToList(const std::string& key, TStringListEx& list) const;
+    // The nested record itself: LoadFromRecordText reads the record line
+    // (the value under the key, unescaped once) as LoadFromList reads it;
+    // AppendRecordText appends the record line SaveToList stores.
+    void LoadFromRecordText(std::string_view text);
+    void AppendRecordText(std::string& out) const;
 
     // Serial date-time of Year/Month/Day Hour:Minute:Second.
     double GetDateTimeSec() const;

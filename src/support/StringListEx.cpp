@@ -1,5 +1,6 @@
 #include "support/StringListEx.h"
 
+#include <charconv>
 #include <cstdint>
 #include <utility>
 
@@ -82,11 +83,12 @@ std::string TStringListEx::ValueAt(int index) const {
   return eq == std::string::npos ? std::string() : line.substr(eq + 1);
 }
 
-std::string TStringListEx::Escape(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 8);
+void TStringListEx::AppendEscaped(std::string& out, std::string_view text) {
+  size_t plain = 0;  // start of the bytes not yet copied
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
+    if (c != '&' && c != ',' && c != '\r' && c != '\n') continue;
+    out.append(text.data() + plain, i - plain);
     switch (c) {
       case '&': out += "&a"; break;
       case ',': out += "&c"; break;
@@ -95,54 +97,99 @@ std::string TStringListEx::Escape(const std::string& text) {
         if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
         out += "&d";
         break;
-      case '\n': out += "&d"; break;
-      default: out += c; break;
+      default: out += "&d"; break;
     }
+    plain = i + 1;
   }
+  out.append(text.data() + plain, text.size() - plain);
+}
+
+void TStringListEx::AppendUnescaped(std::string& out, std::string_view text) {
+  size_t plain = 0;
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    const char code = text[i + 1];
+    const char* with = code == 'a' ? "&" : code == 'c' ? "," : code == 'd' ? "\r\n" : nullptr;
+    // An "&" without a known code letter is kept as it is.
+    if (!with) continue;
+    out.append(text.data() + plain, i - plain);
+    out += with;
+    ++i;
+    plain = i + 1;
+  }
+  out.append(text.data() + plain, text.size() - plain);
+}
+
+std::string TStringListEx::Escape(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  AppendEscaped(out, text);
   return out;
 }
 
 std::string TStringListEx::Unescape(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '&' && i + 1 < text.size()) {
-      const char code = text[i + 1];
-      if (code == 'a') { out += '&'; ++i; continue; }
-      if (code == 'c') { out += ','; ++i; continue; }
-      if (code == 'd') { out += "\r\n"; ++i; continue; }
-    }
-    // An "&" without a known code letter is kept as it is.
-    out += c;
-  }
+  AppendUnescaped(out, text);
   return out;
 }
 
+void TStringListEx::FindRecordValues(std::string_view line, const std::string_view* names, int count,
+                                     std::string_view* values) {
+  // A value not found yet is the null view; a found one, even an empty one,
+  // points into line.
+  for (int i = 0; i < count; ++i) values[i] = std::string_view();
+  int left = count;
+  size_t start = 0;
+  while (left > 0 && !line.empty()) {
+    const size_t comma = line.find(',', start);
+    const size_t stop = comma == std::string_view::npos ? line.size() : comma;
+    const std::string_view piece = line.substr(start, stop - start);
+    const size_t eq = piece.find('=');
+    if (eq != std::string_view::npos) {
+      const std::string_view name = piece.substr(0, eq);
+      for (int i = 0; i < count; ++i) {
+        if (values[i].data() || names[i].size() != name.size()) continue;
+        size_t k = 0;
+        while (k < name.size() && FoldAscii(name[k]) == FoldAscii(names[i][k])) ++k;
+        if (k < name.size()) continue;
+        values[i] = piece.substr(eq + 1);
+        --left;
+        break;
+      }
+    }
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+}
+
 std::string TStringListEx::JoinText() const {
+  size_t size = lines_.size();
+  for (const std::string& line : lines_) size += line.size();
   std::string out;
+  out.reserve(size + size / 8);
   for (size_t i = 0; i < lines_.size(); ++i) {
     if (i > 0) out += ',';
-    out += Escape(lines_[i]);
+    AppendEscaped(out, lines_[i]);
   }
   return out;
 }
 
 void TStringListEx::SplitText(const std::string& text) {
   lines_.clear();
+  const std::string_view all(text);
   size_t start = 0;
   for (;;) {
-    const size_t comma = text.find(',', start);
-    if (comma == std::string::npos) {
-      lines_.push_back(Unescape(text.substr(start)));
-      return;
-    }
-    lines_.push_back(Unescape(text.substr(start, comma - start)));
+    const size_t comma = all.find(',', start);
+    const std::string_view piece = all.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    lines_.emplace_back();
+    AppendUnescaped(lines_.back(), piece);
+    if (comma == std::string_view::npos) return;
     start = comma + 1;
   }
 }
 
-bool TStringListEx::TextToInteger(const std::string& text, int& value) {
+bool TStringListEx::TextToInteger(std::string_view text, int& value) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
@@ -248,4 +295,19 @@ std::string TStringListEx::PopString() {
   std::string text = Unescape(lines_.front());
   lines_.erase(lines_.begin());
   return text;
+}
+
+void TRecordLineWriter::WriteString(std::string_view name, std::string_view text) {
+  if (text.empty()) return;
+  if (!first_) out_ += ',';
+  first_ = false;
+  TStringListEx::AppendEscaped(out_, name);
+  out_ += '=';
+  TStringListEx::AppendEscaped(out_, text);
+}
+
+void TRecordLineWriter::WriteInteger(std::string_view name, int value) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  WriteString(name, std::string_view(digits, static_cast<size_t>(end - digits)));
 }

@@ -18,6 +18,7 @@
 // list (ReadString(list, name, def)) and members acting on this list
 // (list.ReadString(name, def)).
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/Color.h"
@@ -40,6 +41,8 @@ public:
   const_iterator end() const { return lines_.end(); }
 
   void Add(std::string line);
+  // Makes room for lines lines in all without moving them again.
+  void Reserve(int lines) { lines_.reserve(lines > 0 ? static_cast<size_t>(lines) : 0); }
   // Inserts before index (0..Count()); out of range appends.
   void Insert(int index, std::string line);
   // Deletes line index; an index out of range is ignored.
@@ -74,6 +77,19 @@ public:
   void SplitText(const std::string& text);
   static std::string Escape(const std::string& text);
   static std::string Unescape(const std::string& text);
+  // Escape and Unescape appending to out.
+  static void AppendEscaped(std::string& out, std::string_view text);
+  static void AppendUnescaped(std::string& out, std::string_view text);
+
+  // Reads a record line without splitting it: values[i] becomes the value
+  // of the first piece named names[i], as it stands in the line (still
+  // escaped), or "" when there is none. For names of ASCII bytes other than
+  // "&", ",", CR and LF this finds what SplitText and ReadString find (an
+  // escape in a piece's name never reads back as such a name), and the
+  // value unescaped (AppendUnescaped) is what ReadString gives; a number
+  // reads the same escaped or not (TextToInteger).
+  static void FindRecordValues(std::string_view line, const std::string_view* names, int count,
+                               std::string_view* values);
 
   // --- typed readers: missing line or empty value gives the default ---
   static std::string ReadString(const TStringListEx& list, const std::string& name,
@@ -123,8 +139,23 @@ public:
   // decimal digits or "$" and up to eight hexadecimal digits (which may wrap
   // to a negative number, "$FFFFFFFF" is -1), nothing after. False, with
   // value untouched, for anything else or a decimal out of range.
-  static bool TextToInteger(const std::string& text, int& value);
+  static bool TextToInteger(std::string_view text, int& value);
 
 private:
   std::vector<std::string> lines_;
+};
+
+// Builds a record line straight into one buffer: the text JoinText gives for
+// a list that the typed writers filled from empty, each name written once.
+class TRecordLineWriter {
+public:
+  explicit TRecordLineWriter(std::string& out) : out_(out) {}
+  // Nothing for an empty text, as WriteString leaves nothing.
+  void WriteString(std::string_view name, std::string_view text);
+  void WriteInteger(std::string_view name, int value);
+  void WriteBool(std::string_view name, bool value) { WriteString(name, value ? "1" : "0"); }
+
+private:
+  std::string& out_;
+  bool first_ = true;
 };

@@ -17,11 +17,19 @@
 // bytes inside a line are dropped so that a line never splits; the file is
 // replaced atomically. Text that may hold line ends goes into a record
 // (JoinText), which escapes them.
+//
+// A key read from a file holds the file's text once; each section stays
+// lines cut in place until it is first asked for as a list (GetSection,
+// SectionAt), and TakeSection hands a section's lines on without making
+// them into strings at all. Likewise a section given as TTextLines is
+// written from them as they are.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/StringListEx.h"
+#include "support/TextLines.h"
 
 class TStringListKey {
 public:
@@ -39,12 +47,19 @@ public:
   // Replaces the lines of the first section of that name by a copy of
   // list's lines, or appends a new section (name spelt as given).
   void SetSection(const std::string& name, const TStringListEx& list);
+  // The same, taking list's lines over.
+  void SetSection(const std::string& name, TStringListEx&& list);
+  // The same with lines handed over (a section built as one text).
+  void SetSection(const std::string& name, TTextLines lines);
+  // Removes the first section of that name from the key and gives its
+  // lines; no lines when there is no such section.
+  TTextLines TakeSection(const std::string& name);
 
   int SectionCount() const { return static_cast<int>(names_.size()); }
   // index must be in 0..SectionCount()-1.
   const std::string& SectionName(int index) const { return names_[static_cast<size_t>(index)]; }
-  TStringListEx& SectionAt(int index) { return *sections_[static_cast<size_t>(index)]; }
-  const TStringListEx& SectionAt(int index) const { return *sections_[static_cast<size_t>(index)]; }
+  TStringListEx& SectionAt(int index) { return *List(static_cast<size_t>(index)); }
+  const TStringListEx& SectionAt(int index) const { return *List(static_cast<size_t>(index)); }
 
   // Frees every section.
   void Clear();
@@ -66,8 +81,20 @@ public:
   // The file bytes for lines: CR LF after every line; NUL, CR and LF inside
   // a line dropped.
   static std::string JoinFileText(const TStringListEx& lines);
+  // Appends one line of a file so: without NUL, CR and LF, then CR LF.
+  static void AppendFileLine(std::string& out, std::string_view line);
 
 private:
+  int IndexOf(const std::string& name) const;
+  // The section at index as a list, made from its file lines on first use.
+  TStringListEx* List(size_t index) const;
+  // Calls f(line) for every line of the section at index.
+  template <class F>
+  void ForEachLine(size_t index, F&& f) const;
+
+  // Index-aligned. A section holds either a list or, until it is first
+  // asked for, its lines in the file's text (its list is null then).
   std::vector<std::string> names_;
-  std::vector<std::unique_ptr<TStringListEx>> sections_;
+  mutable std::vector<std::unique_ptr<TStringListEx>> sections_;
+  mutable std::vector<TTextLines> fileLines_;
 };

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/Barrier.h"
-#include "tv/RecordSection.h"
 
 namespace {
 
@@ -198,12 +197,17 @@ TDataTvScheduleItem* TDataTvScheduleItemsPlus::MergeItem(const TDataTvScheduleIt
     }
     auto copy = std::make_unique<TDataTvScheduleItem>();
     copy->Assign(b);
-    copy->Schedule = Schedule;
-    TDataTvScheduleItem* item = copy.get();
-    items_.Add(std::move(copy));
-    index_->Insert(item);
     if (stored) *stored = true;
-    return item;
+    return Store(std::move(copy));
+}
+
+TDataTvScheduleItem* TDataTvScheduleItemsPlus::Store(std::unique_ptr<TDataTvScheduleItem> item)
+{
+    item->Schedule = Schedule;
+    TDataTvScheduleItem* stored = item.get();
+    items_.Add(std::move(item));
+    index_->Insert(stored);
+    return stored;
 }
 
 void TDataTvScheduleItemsPlus::AddItem(const TDataTvScheduleItem& b)
@@ -223,6 +227,16 @@ void TDataTvScheduleItemsPlus::AddItems(const TDataTvScheduleItems& list)
         TDataTvScheduleItem* item = MergeItem(*b, &stored);
         if (stored) batch.Add(item);
     }
+    if (Schedule) Schedule->SendAdded(&batch);
+}
+
+void TDataTvScheduleItemsPlus::AddItems(std::vector<std::unique_ptr<TDataTvScheduleItem>> list)
+{
+    TDataTvScheduleItemsEx batch;
+    for (auto& b : list) {
+        if (!index_->FindOverlap(*b)) batch.Add(Store(std::move(b)));
+    }
+    list.clear();
     if (Schedule) Schedule->SendAdded(&batch);
 }
 
@@ -279,14 +293,26 @@ TDataTvSchedule::~TDataTvSchedule()
     Items.Schedule = nullptr;
 }
 
+bool TDataTvSchedule::IsCacheSection(const TTextLines& section)
+{
+    TTextLines::TReader reader(section);
+    std::string_view first;
+    int format = -1;
+    return reader.Next(first) && TStringListEx::TextToInteger(first, format) && format == kFormat;
+}
+
 void TDataTvSchedule::LoadFromList(const TStringListEx* section)
 {
-    if (!section) return;
-    int format = -1;
-    if (section->Count() == 0 || !TStringListEx::TextToInteger((*section)[0], format) ||
-        format != kFormat)
-        return;
-    pending_.Assign(*section);
+    if (section) LoadFromLines(TTextLines::FromList(*section));
+}
+
+void TDataTvSchedule::LoadFromLines(TTextLines section)
+{
+    if (!IsCacheSection(section)) return;
+    pending_ = std::move(section);
+    reader_ = TTextLines::TReader(pending_);
+    std::string_view format;
+    reader_.Next(format);
     readIndex_ = 1;   // line 0 is the format number
     loading_ = true;
     RunChunk();
@@ -295,24 +321,25 @@ void TDataTvSchedule::LoadFromList(const TStringListEx* section)
 bool TDataTvSchedule::LoadChunk()
 {
     if (!loading_) return true;
-    TDataTvScheduleItems batch;
-    TStringListEx record;
+    std::vector<std::unique_ptr<TDataTvScheduleItem>> batch;
+    batch.reserve(kChunkLines);
     bool finished = false;
     int i = readIndex_;
+    std::string_view line;
     for (int n = 0; n < kChunkLines; ++n, ++i) {
-        if (i >= pending_.Count()) {
+        if (!reader_.Next(line)) {
             loading_ = false;
+            reader_ = TTextLines::TReader();
             pending_.Clear();
             finished = true;
             break;
         }
-        record.SplitText(pending_[i]);
         auto item = std::make_unique<TDataTvScheduleItem>();
-        item->LoadFromList(record);
-        if (IsRealDateTime(item->Start) && IsRealDateTime(item->Stop)) batch.Add(std::move(item));
+        item->LoadFromLine(line);
+        if (IsRealDateTime(item->Start) && IsRealDateTime(item->Stop)) batch.push_back(std::move(item));
     }
     readIndex_ = i;
-    Items.AddItems(batch);
+    Items.AddItems(std::move(batch));
     return finished;
 }
 
@@ -332,13 +359,32 @@ void TDataTvSchedule::RunChunk()
 
 void TDataTvSchedule::OnTimer() { RunChunk(); }
 
-bool TDataTvSchedule::SaveToList(TStringListEx& section, int oldDay)
+template <class Add>
+void TDataTvSchedule::SaveLines(int oldDay, Add&& add)
 {
     DeleteOlderThan(oldDay);
+    add(std::to_string(kFormat));
+    std::string line;
+    for (const auto& item : Items) {
+        line.clear();
+        item->AppendRecordLine(line);
+        add(line);
+    }
+}
+
+bool TDataTvSchedule::SaveToList(TStringListEx& section, int oldDay)
+{
     section.Clear();
-    section.Add(std::to_string(kFormat));
-    AppendRecordLines(Items, section);
+    section.Reserve(Items.Count() + 1);
+    SaveLines(oldDay, [&section](const std::string& line) { section.Add(line); });
     return true;
+}
+
+TTextLines TDataTvSchedule::SaveToLines(int oldDay)
+{
+    TTextLinesBuilder lines;
+    SaveLines(oldDay, [&lines](const std::string& line) { lines.Add(line); });
+    return lines.Finish();
 }
 
 void TDataTvSchedule::DeleteOlderThan(int days)

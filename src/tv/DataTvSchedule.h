@@ -5,10 +5,12 @@
 // chunks on a timer.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/Timer.h"
 #include "support/MultiEvent.h"
 #include "support/StringListEx.h"
+#include "support/TextLines.h"
 #include "tv/DataTvScheduleItem.h"
 
 class TDataTvChannel;
@@ -50,6 +52,9 @@ public:
     // MergeItem for each programme in order, then one EventAdded with the
     // programmes this call took in, in order.
     void AddItems(const TDataTvScheduleItems& list);
+    // The same for programmes nobody else holds: each one taken in is
+    // stored itself rather than a copy of it, the others are freed.
+    void AddItems(std::vector<std::unique_ptr<TDataTvScheduleItem>> list);
     // EventDeleted with the programme, then frees it. Throws
     // std::out_of_range for a position outside the list.
     void Delete(int index);
@@ -62,6 +67,8 @@ public:
 
 private:
     void FreeAll();
+    // Appends item to the store and its index; gives it.
+    TDataTvScheduleItem* Store(std::unique_ptr<TDataTvScheduleItem> item);
     TDataTvScheduleItems items_;
     std::unique_ptr<TIndex> index_;   // programmes by station, for the overlap rule
 };
@@ -92,6 +99,8 @@ public:
     // timer tick. Loading again while loading starts over with the new
     // section.
     void LoadFromList(const TStringListEx* section);
+    // The same for a section's lines handed over (no lines: nothing).
+    void LoadFromLines(TTextLines section);
     // Parses up to 101 pending lines (a line whose start or stop is not a
     // real date-time is skipped) and takes them in as one batch (one
     // EventAdded, also when empty). Gives true when the load has finished.
@@ -105,6 +114,8 @@ public:
     // (DeleteOlderThan), then writes the section: "5" and one record line
     // per programme in store order. Gives true.
     bool SaveToList(TStringListEx& section, int oldDay = 1);
+    // The same, giving the section's lines built as one text.
+    TTextLines SaveToLines(int oldDay = 1);
     // Deletes (one EventDeleted each, from the last to the first) every
     // programme whose Start is before now minus days (seconds counted).
     void DeleteOlderThan(int days);
@@ -119,9 +130,14 @@ public:
 
 private:
     void RunChunk();
+    static bool IsCacheSection(const TTextLines& section);
+    // DeleteOlderThan(oldDay), then add(line) for every line of the section.
+    template <class Add>
+    void SaveLines(int oldDay, Add&& add);
 
     platform::TTimer timer_;
-    TStringListEx pending_;
+    TTextLines pending_;
+    TTextLines::TReader reader_;   // the next line of pending_
     int readIndex_ = 0;
     bool loading_ = false;
 };

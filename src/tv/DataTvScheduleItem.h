@@ -3,6 +3,7 @@
 // genre, comment, episode numbers and status flags, and its record line in
 // the programme cache.
 #include <string>
+#include <string_view>
 
 #include "support/DateTimeCtrl.h"
 #include "tv/OwnedList.h"
@@ -18,6 +19,12 @@ public:
     TDataTvScheduleItem() = default;
     TDataTvScheduleItem(const TDataTvScheduleItem&) = delete;
     TDataTvScheduleItem& operator=(const TDataTvScheduleItem&) = delete;
+
+    // Programmes are made by the thousand when a cache is taken in: they
+    // come from a slab pool (support/SlabPool.h), or from the heap in a
+    // build with the address sanitizer, which then keeps watching them.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     TDataTvSchedule* Schedule = nullptr;  // the store holding it, not owned; set by the store
     std::string Title;                    // "Title"
@@ -45,6 +52,12 @@ public:
     // TalkMax, ReadTvGuide, then the 13 flags (empty texts are left out).
     // Gives true.
     bool SaveToList(TStringListEx& record) const;
+    // The same two on the record line itself, without splitting it into a
+    // list or joining one: LoadFromLine reads what SplitText and
+    // LoadFromList read; AppendRecordLine appends what SaveToList into an
+    // empty record and JoinText give.
+    void LoadFromLine(std::string_view line);
+    void AppendRecordLine(std::string& out) const;
 
     std::string GetGenreKey() const { return GetTvGenreKey(Genre); }
     // Genre := the code of key (9 for an unknown key); gives it.
