@@ -48,6 +48,7 @@
 #include "app/DataConfig.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/Memory.h"
 #include "platform/Timer.h"
 #include "support/StringListKey.h"
 #include "tv/DataTvSchedule.h"
@@ -151,10 +152,11 @@ long long MinorFaults()
     return ru.ru_minflt;
 }
 
+// The heap in use, bulk blocks (slabs, file text) included.
 long long HeapInUse()
 {
     const struct mallinfo2 mi = mallinfo2();
-    return static_cast<long long>(mi.uordblks + mi.hblkhd);
+    return static_cast<long long>(mi.uordblks + mi.hblkhd + platform::BulkBytesInUse());
 }
 
 // Creates the model root and loads; with whole, takes in every chunk at
@@ -319,12 +321,15 @@ void BM_WholeCacheWarm(benchmark::State& state)
     WarmStart(folder, true);
     TRatio ratio;
     size_t lines = 0;
+    double faults = 0;
     for (auto _ : state) {
         const TStart s = WarmStart(folder, true);
         if (!s.ok) state.SkipWithError("the cache did not load whole");
         ratio.Add(s.wholeMs, ReadAndFindLineEnds(TDM::TvTempFileName(), lines));
+        faults += double(s.minorFaults);
         state.SetIterationTime(s.wholeMs / 1000);
     }
+    state.counters["page_faults"] = state.iterations() ? faults / double(state.iterations()) : 0;
     if (lines != size_t(kProgrammes) + 2) state.SkipWithError("the baseline found the wrong lines");
     ratio.Report(state, 30);
     state.counters["per_programme_us"] = state.iterations() ? ratio.subject * 1000 / state.iterations() / kProgrammes : 0;
