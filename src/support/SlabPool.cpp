@@ -21,7 +21,10 @@ std::size_t TSlabPool::SlabBytes() const
     return platform::kBulkAlign > blockSize_ ? platform::kBulkAlign : blockSize_;
 }
 
-TSlabPool::~TSlabPool() { ReleaseSlabs(); }
+TSlabPool::~TSlabPool()
+{
+    for (void* s : slabs_) platform::FreeBulk(s, SlabBytes());
+}
 
 void* TSlabPool::Allocate()
 {
@@ -52,15 +55,5 @@ void TSlabPool::Free(void* block) noexcept
     auto* f = static_cast<TFree*>(block);
     f->next = free_;
     free_ = f;
-    if (--live_ == 0) ReleaseSlabs();
-}
-
-void TSlabPool::ReleaseSlabs() noexcept
-{
-    for (void* s : slabs_) platform::FreeBulk(s, SlabBytes());
-    slabs_.clear();
-    free_ = nullptr;
-    fresh_ = nullptr;
-    freshLeft_ = 0;
-    live_ = 0;
+    --live_;
 }

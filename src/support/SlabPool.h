@@ -2,8 +2,9 @@
 // Blocks of one size carved from bulk slabs (platform/Memory.h), for objects
 // made by the thousand, such as the programmes of a cache being taken in:
 // filling a slab costs a few page faults where the heap takes one per 4 KB.
-// Freed blocks are reused first; the slabs go back to the system when the
-// last block is freed. One thread.
+// Freed blocks are reused first, the last freed first; the slabs stay for
+// reuse until the pool goes, as the heap keeps what it has grown to. One
+// thread.
 #include <cstddef>
 #include <vector>
 
@@ -30,7 +31,6 @@ private:
         TFree* next;
     };
     std::size_t SlabBytes() const;
-    void ReleaseSlabs() noexcept;
 
     std::size_t blockSize_;
     std::vector<void*> slabs_;

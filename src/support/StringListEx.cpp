@@ -1,6 +1,7 @@
 #include "support/StringListEx.h"
 
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <utility>
 
@@ -139,27 +140,47 @@ void TStringListEx::FindRecordValues(std::string_view line, const std::string_vi
   // A value not found yet is the null view; a found one, even an empty one,
   // points into line.
   for (int i = 0; i < count; ++i) values[i] = std::string_view();
-  int left = count;
-  size_t start = 0;
-  while (left > 0 && !line.empty()) {
-    const size_t comma = line.find(',', start);
-    const size_t stop = comma == std::string_view::npos ? line.size() : comma;
-    const std::string_view piece = line.substr(start, stop - start);
-    const size_t eq = piece.find('=');
-    if (eq != std::string_view::npos) {
-      const std::string_view name = piece.substr(0, eq);
-      for (int i = 0; i < count; ++i) {
-        if (values[i].data() || names[i].size() != name.size()) continue;
-        size_t k = 0;
-        while (k < name.size() && FoldAscii(name[k]) == FoldAscii(names[i][k])) ++k;
-        if (k < name.size()) continue;
-        values[i] = piece.substr(eq + 1);
-        --left;
-        break;
-      }
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  // Whether the piece at p is named name: name (letters in either case),
+  // then "=".
+  auto named = [&end](const char* at, std::string_view name) {
+    const size_t n = name.size();
+    if (static_cast<size_t>(end - at) <= n || at[n] != '=') return false;
+    if (std::memcmp(at, name.data(), n) == 0) return true;
+    for (size_t k = 0; k < n; ++k) {
+      if (FoldAscii(at[k]) != FoldAscii(name[k])) return false;
     }
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
+    return true;
+  };
+  // The next c at or after from, or to; values are mostly a few bytes long.
+  auto find = [](const char* from, const char* to, char c) {
+    const char* near = to - from > 16 ? from + 16 : to;
+    for (; from < near; ++from) {
+      if (*from == c) return from;
+    }
+    const void* hit = from < to ? std::memchr(from, c, static_cast<size_t>(to - from)) : nullptr;
+    return hit ? static_cast<const char*>(hit) : to;
+  };
+  int left = count;
+  int expected = 0;  // lines mostly hold the names in the order given, some left out
+  while (left > 0 && p < end) {
+    int match = -1;
+    for (int k = 0; k < count && match < 0; ++k) {
+      const int i = (expected + k) % count;
+      if (!values[i].data() && named(p, names[i])) match = i;
+    }
+    if (match < 0) {
+      // Not a piece of these names (text up to its first "=" is none of them).
+      p = find(p, end, ',') + 1;
+      continue;
+    }
+    const char* value = p + names[match].size() + 1;
+    const char* stop = find(value, end, ',');
+    values[match] = std::string_view(value, static_cast<size_t>(stop - value));
+    --left;
+    expected = match + 1;
+    p = stop + 1;
   }
 }
 

@@ -83,9 +83,10 @@ public:
 
   // Reads a record line without splitting it: values[i] becomes the value
   // of the first piece named names[i], as it stands in the line (still
-  // escaped), or "" when there is none. For names of ASCII bytes other than
-  // "&", ",", CR and LF this finds what SplitText and ReadString find (an
-  // escape in a piece's name never reads back as such a name), and the
+  // escaped), or "" when there is none. For distinct names of ASCII bytes
+  // other than "&", ",", "=", CR and LF this finds what SplitText and
+  // ReadString find (an escape in a piece's name never reads back as such a
+  // name), and the
   // value unescaped (AppendUnescaped) is what ReadString gives; a number
   // reads the same escaped or not (TextToInteger).
   static void FindRecordValues(std::string_view line, const std::string_view* names, int count,
