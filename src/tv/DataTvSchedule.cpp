@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Barrier.h"
+#include "tv/DataTvChannel.h"
 
 namespace {
 
@@ -85,7 +86,9 @@ public:
     {
         TEntry e{0, 0, 0, nextSeq_++, item};
         if (item->Start.Compare(item->Stop) >= 0) return;
-        TBucket& bucket = buckets_[StationKey(*item)];
+        const auto [it, added] = buckets_.try_emplace(StationKey(*item));
+        TBucket& bucket = it->second;
+        if (added) bucket.sorted.reserve(perStation_);
         if (!PackTime(item->Start, e.start) || !PackTime(item->Stop, e.stop)) {
             bucket.odd.push_back(e);
             return;
@@ -108,6 +111,14 @@ public:
     }
 
     void Clear() { buckets_.clear(); }
+
+    // Room for perStation more programmes on each station, those seen first
+    // later included.
+    void Reserve(size_t perStation)
+    {
+        perStation_ = perStation;
+        for (auto& station : buckets_) station.second.sorted.reserve(station.second.sorted.size() + perStation);
+    }
 
 private:
     struct TEntry {
@@ -175,6 +186,7 @@ private:
 
     std::unordered_map<std::uint64_t, TBucket> buckets_;
     std::uint64_t nextSeq_ = 0;
+    size_t perStation_ = 0;   // the room a station seen first starts with
 };
 
 // --- TDataTvScheduleItemsPlus ------------------------------------------------------
@@ -238,6 +250,13 @@ void TDataTvScheduleItemsPlus::AddItems(std::vector<std::unique_ptr<TDataTvSched
     }
     list.clear();
     if (Schedule) Schedule->SendAdded(&batch);
+}
+
+void TDataTvScheduleItemsPlus::Reserve(int count, int stations)
+{
+    if (count <= 0) return;
+    items_.Reserve(items_.Count() + count);
+    if (stations > 0) index_->Reserve(static_cast<size_t>((count + stations - 1) / stations));
 }
 
 void TDataTvScheduleItemsPlus::Delete(int index)
@@ -309,6 +328,7 @@ void TDataTvSchedule::LoadFromList(const TStringListEx* section)
 void TDataTvSchedule::LoadFromLines(TTextLines section)
 {
     if (!IsCacheSection(section)) return;
+    Items.Reserve(section.Count() - 1, Channel ? Channel->Items.Count() : 0);
     pending_ = std::move(section);
     reader_ = TTextLines::TReader(pending_);
     std::string_view format;

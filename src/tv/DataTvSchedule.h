@@ -55,6 +55,9 @@ public:
     // The same for programmes nobody else holds: each one taken in is
     // stored itself rather than a copy of it, the others are freed.
     void AddItems(std::vector<std::unique_ptr<TDataTvScheduleItem>> list);
+    // Makes room for count more programmes spread over about `stations`
+    // stations (0: not known), so that taking them in moves nothing.
+    void Reserve(int count, int stations);
     // EventDeleted with the programme, then frees it. Throws
     // std::out_of_range for a position outside the list.
     void Delete(int index);

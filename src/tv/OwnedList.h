@@ -56,6 +56,11 @@ public:
         if (index2 < 0 || index2 >= Count()) ThrowListIndexError(index2);
         std::swap(items_[static_cast<size_t>(index1)], items_[static_cast<size_t>(index2)]);
     }
+    // Makes room for count items in all without moving them again.
+    void Reserve(int count)
+    {
+        if (count > 0) items_.reserve(static_cast<size_t>(count));
+    }
 
     const_iterator begin() const { return items_.begin(); }
     const_iterator end() const { return items_.end(); }
