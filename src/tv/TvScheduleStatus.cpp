@@ -32,7 +32,7 @@ const TTvScheduleFlagInfo& GetTvScheduleFlagInfo(int index)
 
 TTvScheduleStatus::TTvScheduleStatus()
 {
-    for (int i = 0; i < kTvScheduleFlagCount; ++i) items_[static_cast<size_t>(i)].Key = kFlags[i].Key;
+    for (int i = 0; i < kTvScheduleFlagCount; ++i) items_[static_cast<size_t>(i)].Index = static_cast<std::uint8_t>(i);
 }
 
 TTvScheduleStatuseItem& TTvScheduleStatus::GetItem(int index)
@@ -54,13 +54,13 @@ void TTvScheduleStatus::AssignStatus(const TTvScheduleStatus& other)
 
 bool TTvScheduleStatus::LoadFromList(const TStringListEx& record)
 {
-    for (auto& item : items_) item.Flag = TStringListEx::ReadBool(record, item.Key, item.Flag);
+    for (auto& item : items_) item.Flag = TStringListEx::ReadBool(record, item.Key(), item.Flag);
     return true;
 }
 
 bool TTvScheduleStatus::SaveToList(TStringListEx& record) const
 {
-    for (const auto& item : items_) TStringListEx::WriteBool(record, item.Key, item.Flag);
+    for (const auto& item : items_) TStringListEx::WriteBool(record, item.Key(), item.Flag);
     return true;
 }
 

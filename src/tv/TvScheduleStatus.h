@@ -38,11 +38,13 @@ struct TTvScheduleFlagInfo {
 // index 0..12; anything else throws std::out_of_range.
 const TTvScheduleFlagInfo& GetTvScheduleFlagInfo(int index);
 
-// One flag of a set.
+// One flag of a set: two bytes, for a set in every stored programme.
 struct TTvScheduleStatuseItem {
     bool Flag = false;
-    const char* Key = "";   // the flag's record key, fixed when the set is made
+    std::uint8_t Index = 0;   // which flag, fixed when the set is made
 
+    // The flag's record key.
+    const char* Key() const { return GetTvScheduleFlagInfo(Index).Key; }
     // Copies Flag only.
     void Assign(const TTvScheduleStatuseItem& source) { Flag = source.Flag; }
 };

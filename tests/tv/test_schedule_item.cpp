@@ -201,7 +201,7 @@ private slots:
         }
         s.SetFromHtml("re.gif");   // without the slash it is not the rerun image
         QVERIFY(!s.GetStatus(tsTalkRe).Flag);
-        QCOMPARE(std::string(s.GetItem(12).Key), std::string("TalkNoMoney"));
+        QCOMPARE(std::string(s.GetItem(12).Key()), std::string("TalkNoMoney"));
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, s.GetItem(13));
     }
 
