@@ -235,6 +235,37 @@ private slots:
         QCOMPARE(Md5(saved), QString("fe271f65a2c869254a0f889011d25de6"));
     }
 
+    // A programme read straight from its record line is the programme the
+    // record list gives, and its record line written straight into a
+    // buffer is the joined list: over the generated lines, the lines of the
+    // hand-made cache and lines cut short anywhere.
+    void recordLinesReadAndWriteAsTheirLists()
+    {
+        TDice d(2101);
+        std::vector<std::string> lines;
+        for (int k = 0; k < 3000; ++k) lines.push_back(VariedLine(d, k));
+        for (const std::string& line : TStringListKey::SplitFileText(ReadBytes(Fixture("tmp_tv.ini"))))
+            lines.push_back(line);
+        for (int k = 0; k < 300; ++k) {
+            const std::string& whole = lines[static_cast<size_t>(k)];
+            lines.push_back(whole.substr(0, static_cast<size_t>(d.Next(static_cast<int>(whole.size()) + 1))));
+        }
+        for (const std::string& line : lines) {
+            TDataTvScheduleItem direct;
+            direct.LoadFromLine(line);
+            TStringListEx record;
+            record.SplitText(line);
+            TDataTvScheduleItem listed;
+            listed.LoadFromList(record);
+            const std::string expected = ProgrammeLine(listed);
+            QCOMPARE(ProgrammeLine(direct), expected);
+            QCOMPARE(direct.Start.Second, listed.Start.Second);
+            std::string written = "x";
+            listed.AppendRecordLine(written);
+            QCOMPARE(written, "x" + expected);
+        }
+    }
+
     // Loading from the file and saving to it give what the line-by-line
     // reader and writer give, and what they have always given.
     void sectionedTextReadsAndWritesAsBefore()
