@@ -8,7 +8,15 @@
 //                      asked of the model);
 //   paint_after_reread one paint after recorder A's reservation list was
 //                      read again (cleared and refilled, 150 additions),
-//                      which drops every mark the list knew.
+//                      which drops every mark the list knew;
+//   programme_of_row   the live programme of a row (first, middle, last),
+//                      as a command on a pressed row asks for it;
+//   find_stored        the same through the store's station index alone,
+//                      as when the row's store position no longer holds;
+//   reserve_of_row     the live reservation of a row of the reservation
+//                      list.
+// Every programme carries a three-line comment of about 200 bytes, as the
+// listing sites give them.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -34,6 +42,9 @@ namespace {
 constexpr int kProgrammes = 12000;
 constexpr int kStations = 50;
 constexpr int kReservesPerRecorder = 150;
+const std::string kComment =
+    "出演：山田太郎、鈴木花子\r\n今夜は特別編。旅の終わりに二人が見たものとは？\r\n"
+    "【字幕放送】【データ放送】番組の内容は変更になる場合があります。番号 ";
 
 // The model: definitions, stations, two recorders mapping every station to
 // a channel option of their own, the store filled, the reservations set.
@@ -72,6 +83,7 @@ public:
             p->Status.GetStatus(tsTalkStereo).Flag = k % 3 == 0;
             p->Status.GetStatus(tsTalkRe).Flag = k % 7 == 0;
             p->TalkNo = k % 13;
+            p->Comment = kComment + std::to_string(k);
         }
         dm_->TvSchedule->Items.AddItems(programmes);
         for (int r = 0; r < 2; ++r) ReadReserves(r);
@@ -185,6 +197,41 @@ void BM_PaintAfterRecorderReread(benchmark::State& state)
     if (w.rd.ListView->Items.Count() != 2 * kReservesPerRecorder) state.SkipWithError("reservation list out of step");
 }
 BENCHMARK(BM_PaintAfterRecorderReread)->Unit(benchmark::kMillisecond);
+
+// Finds the live item of the first, the middle and the last row in turn.
+template <class TFind>
+void FindRows(benchmark::State& state, int rows, TFind find)
+{
+    const int picks[] = {0, rows / 2, rows - 1};
+    int n = 0;
+    for (auto _ : state) {
+        const void* item = find(picks[n++ % 3]);
+        benchmark::DoNotOptimize(item);
+        if (!item) state.SkipWithError("a listed item not found");
+    }
+}
+
+void BM_ProgrammeOfRow(benchmark::State& state)
+{
+    TWindow& w = Window();
+    w.tv.Reload();
+    FindRows(state, w.view().Items.Count(), [&](int row) { return w.tv.Programme(row); });
+}
+BENCHMARK(BM_ProgrammeOfRow)->Unit(benchmark::kMicrosecond);
+
+void BM_FindStored(benchmark::State& state)
+{
+    TWindow& w = Window();
+    FindRows(state, w.view().Items.Count(), [&](int row) { return w.tv.FindStored(*w.tv.ProgrammeCopy(row)); });
+}
+BENCHMARK(BM_FindStored)->Unit(benchmark::kMicrosecond);
+
+void BM_ReserveOfRow(benchmark::State& state)
+{
+    TWindow& w = Window();
+    FindRows(state, w.rd.ListView->Items.Count(), [&](int row) { return w.rd.Reserve(row); });
+}
+BENCHMARK(BM_ReserveOfRow)->Unit(benchmark::kMicrosecond);
 
 // A 2560x1440 offscreen screen, described in a file the platform reads.
 std::string ScreenConfig(const QTemporaryDir& dir)

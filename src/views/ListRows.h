@@ -1,24 +1,34 @@
 #pragma once
-// Keeping a list's rows in step with a model batch.
-#include <unordered_set>
+// The rows of the list panels: each row owns, in its Data, a copy of the
+// model item it shows and what finds that item again through the model.
+#include <memory>
+#include <utility>
 
 #include "views/ListViewV.h"
 
-// Removes every row whose Data is an item of batch, scanning the rows from
-// the last to the first.
-template <class TBatch>
-void DeleteRowsOf(TListViewV& view, const TBatch& batch)
+// The row's data as the panel's own kind; nullptr for a row outside the
+// list.
+template <class TRow>
+TRow* RowOf(const TListViewV& view, int row)
 {
-    if (batch.Count() == 0) return;
-    std::unordered_set<const void*> gone;
-    for (int i = 0; i < batch.Count(); ++i) gone.insert(batch.GetItem(i));
-    for (int i = view.Items.Count() - 1; i >= 0; --i)
-        if (gone.count(view.Items.GetItem(i)->Data)) view.Items.Delete(i);
+    if (row < 0 || row >= view.Items.Count()) return nullptr;
+    return static_cast<TRow*>(view.Items.GetItem(row)->Data.get());
 }
 
-// Appends one row per item of batch, in batch order, with Data = the item.
-template <class TBatch>
-void AppendRowsOf(TListViewV& view, const TBatch& batch)
+// Appends a row holding data; gives the data.
+template <class TRow>
+TRow* AppendRow(TListViewV& view, std::unique_ptr<TRow> data)
 {
-    for (int i = 0; i < batch.Count(); ++i) view.Items.Add()->Data = batch.GetItem(i);
+    TRow* kept = data.get();
+    view.Items.Add()->Data = std::move(data);
+    return kept;
+}
+
+// Deletes every row whose data satisfies gone, from the last row to the
+// first.
+template <class TRow, class TTest>
+void DeleteRowsWhere(TListViewV& view, TTest&& gone)
+{
+    for (int i = view.Items.Count() - 1; i >= 0; --i)
+        if (gone(*RowOf<TRow>(view, i))) view.Items.Delete(i);
 }

@@ -3,8 +3,9 @@
 // resizable column captions sits above an owner-drawn list of rows; the
 // control's own scroll bars move the rows (the vertical bar counts rows) and
 // move header and rows sideways together (the horizontal bar counts pixels).
-// Each row carries its cell texts and an untyped pointer to the model item
-// it shows. In draw mode 0 the control writes the texts; in draw mode 1 the
+// Each row carries its cell texts and, owned by the row, what its owner
+// keeps for it (a copy of the model item and a key to find it again, never
+// a pointer into the model's lists). In draw mode 0 the control writes the texts; in draw mode 1 the
 // owner paints every cell through OnDrawCell. No sorting, no editing, one
 // selected row at most.
 //
@@ -106,6 +107,13 @@ private:
     std::vector<std::unique_ptr<TListViewVColumn>> items_;
 };
 
+// What a row keeps for its owner, freed with the row; the owner derives
+// its own kind.
+class TListViewVItemData {
+public:
+    virtual ~TListViewVItemData() = default;
+};
+
 class TListViewVItem {
 public:
     TListViewVItem(TListViewV* view, int index) : View(view), Index(index) {}
@@ -114,7 +122,7 @@ public:
 
     TListViewV* const View;
     int Index;               // position in the rows
-    void* Data = nullptr;    // the model item shown; never freed here
+    std::unique_ptr<TListViewVItemData> Data;   // owned; nullptr until the owner sets it
 
     // The cell texts, one per column (texts beyond the columns are ignored).
     const std::vector<std::string>& Strings() const { return strings_; }

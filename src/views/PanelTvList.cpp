@@ -2,6 +2,9 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/DM.h"
 #include "app/DataDefine.h"
 #include "platform/Barrier.h"
@@ -41,6 +44,12 @@ void DrawDayParts(TCanvas& canvas, const TRect& rect, const TDataTvScheduleItem&
 }
 
 }  // namespace
+
+bool SameTvListProgramme(const TDataTvScheduleItem& a, const TDataTvScheduleItem& b)
+{
+    return a.ChTv == b.ChTv && a.ChTvEx == b.ChTvEx && a.Start.Compare(b.Start) == 0 &&
+           a.Stop.Compare(b.Stop) == 0 && a.Title == b.Title;
+}
 
 TPanelTvList::TPanelTvList(QWidget* parent)
     : QWidget(parent), EventTvSchedule(std::make_unique<TEventTvSchedule>()),
@@ -99,15 +108,14 @@ void TPanelTvList::ReloadColumns()
 void TPanelTvList::Reload()
 {
     ListView->Items.Clear();
-    marks_.clear();
-    TDataTvSchedule* store = EventTvSchedule->Schedule();
-    if (store) AppendRowsOf(*ListView, store->Items);
+    if (TDataTvSchedule* store = Store())
+        for (int i = 0; i < store->Items.Count(); ++i) AppendRow(*store->Items.GetItem(i), i);
 }
 
 void TPanelTvList::GoToTime(const TDateTimeCtrl& dateTime)
 {
     for (int i = 0; i < ListView->Items.Count(); ++i) {
-        if (Programme(i)->Start.Compare(dateTime) >= 0) {
+        if (ProgrammeCopy(i)->Start.Compare(dateTime) >= 0) {
             ListView->SetItemIndex(i);
             return;
         }
@@ -116,30 +124,67 @@ void TPanelTvList::GoToTime(const TDateTimeCtrl& dateTime)
 
 TDataTvScheduleItem* TPanelTvList::Programme(int row) const
 {
-    if (row < 0 || row >= ListView->Items.Count()) return nullptr;
-    return static_cast<TDataTvScheduleItem*>(ListView->Items.GetItem(row)->Data);
+    TPanelTvListRow* data = RowOf<TPanelTvListRow>(*ListView, row);
+    const TDataTvSchedule* store = Store();
+    if (!data || !store) return nullptr;
+    const TDataTvScheduleItemsPlus& items = store->Items;
+    if (data->StoreIndex >= 0 && data->StoreIndex < items.Count()) {
+        TDataTvScheduleItem* there = items.GetItem(data->StoreIndex);
+        if (SameTvListProgramme(*there, data->Programme)) return there;
+    }
+    return FindStored(data->Programme, &data->StoreIndex);
 }
 
-bool TPanelTvList::Reserved(const TDataTvScheduleItem* programme)
+const TDataTvScheduleItem* TPanelTvList::ProgrammeCopy(int row) const
 {
-    const auto known = marks_.find(programme);
-    if (known != marks_.end()) return known->second;
-    const bool reserved = DM && DM->GetRdRecReserves(ReserveHits, *programme);
-    ReserveHits.Clear();
-    marks_.emplace(programme, reserved);
-    return reserved;
+    const TPanelTvListRow* data = RowOf<TPanelTvListRow>(*ListView, row);
+    return data ? &data->Programme : nullptr;
+}
+
+TDataTvScheduleItem* TPanelTvList::FindStored(const TDataTvScheduleItem& copy, int* index) const
+{
+    int at = -1;
+    TDataTvScheduleItem* found = nullptr;
+    if (const TDataTvSchedule* store = Store()) {
+        const TDataTvScheduleItemsPlus& items = store->Items;
+        if (copy.Start.Compare(copy.Stop) < 0) {
+            // Stored, the programme is the first one in store order that
+            // its copy overlaps: one stored earlier that it overlaps would
+            // have kept it out of the store.
+            at = items.IndexOfOverlap(copy);
+            if (at >= 0 && !SameTvListProgramme(*items.GetItem(at), copy)) at = -1;
+        } else {
+            for (int i = 0; i < items.Count() && at < 0; ++i)
+                if (SameTvListProgramme(*items.GetItem(i), copy)) at = i;
+        }
+        if (at >= 0) found = items.GetItem(at);
+    }
+    if (index) *index = at;
+    return found;
+}
+
+bool TPanelTvList::Reserved(int row)
+{
+    TPanelTvListRow* data = RowOf<TPanelTvListRow>(*ListView, row);
+    if (!data) return false;
+    if (data->MarkEpoch != markEpoch_) {
+        data->Marked = DM && DM->GetRdRecReserves(ReserveHits, data->Programme);
+        ReserveHits.Clear();
+        data->MarkEpoch = markEpoch_;
+    }
+    return data->Marked;
 }
 
 void TPanelTvList::DrawCell(TCanvas& canvas, int col, int row, const TRect& rect, TOwnerDrawState state)
 {
     BeginListCell(canvas, rect, state);
-    const TDataTvScheduleItem* p = Programme(row);
+    const TDataTvScheduleItem* p = ProgrammeCopy(row);
     if (!p) return;
     const int mode = ListView->Columns.GetItem(col)->Tag;
     switch (mode & 0x7F) {
     case tlcReserve:
         canvas.SetFontColor(clRed);
-        WriteListCell(canvas, rect, TvListCellText(*p, mode, Reserved(p)));
+        WriteListCell(canvas, rect, TvListCellText(*p, mode, Reserved(row)));
         break;
     case tlcStatus: p->Status.DrawMarks(canvas, rect, 1, 1, state); break;
     case tlcDate: DrawDayParts(canvas, rect, *p, state); break;
@@ -147,26 +192,69 @@ void TPanelTvList::DrawCell(TCanvas& canvas, int col, int row, const TRect& rect
     }
 }
 
+void TPanelTvList::AppendRow(const TDataTvScheduleItem& programme, int storeIndex)
+{
+    auto data = std::make_unique<TPanelTvListRow>();
+    data->Programme.Assign(programme);
+    data->Programme.Schedule = Store();
+    data->StoreIndex = storeIndex;
+    ::AppendRow(*ListView, std::move(data));
+}
+
 void TPanelTvList::SchedulesAdded(TDataTvScheduleItemsEx* list)
 {
-    AppendRowsOf(*ListView, *list);
+    // A batch taken in is the end of the store, in order.
+    const TDataTvSchedule* store = Store();
+    const int first = store ? store->Items.Count() - list->Count() : 0;
+    for (int k = 0; k < list->Count(); ++k) {
+        const TDataTvScheduleItem* p = list->GetItem(k);
+        const int at = first + k;
+        AppendRow(*p, store && at >= 0 && at < store->Items.Count() && store->Items.GetItem(at) == p ? at : -1);
+    }
 }
 
 void TPanelTvList::SchedulesDeleted(TDataTvScheduleItemsEx* list)
 {
-    // A freed programme's address may come back for a new one.
-    for (int i = 0; i < list->Count(); ++i) marks_.erase(list->GetItem(i));
-    DeleteRowsOf(*ListView, *list);
+    // The store positions leaving, while the programmes are still there.
+    std::vector<int> positions;
+    if (const TDataTvSchedule* store = Store())
+        for (int k = 0; k < list->Count(); ++k) {
+            const int at = store->Items.IndexOf(list->GetItem(k));
+            if (at >= 0) positions.push_back(at);
+        }
+    std::sort(positions.begin(), positions.end());
+    // One row per programme leaving, found by what it is. The rows follow
+    // store order, and what the store drops is mostly its oldest programmes,
+    // near the front: the rows are searched from the first.
+    std::vector<const TDataTvScheduleItem*> leaving(list->begin(), list->end());
+    for (int i = 0; i < ListView->Items.Count() && !leaving.empty();) {
+        const TDataTvScheduleItem& copy = *ProgrammeCopy(i);
+        const auto gone = std::find_if(leaving.begin(), leaving.end(),
+                                       [&](const TDataTvScheduleItem* p) { return SameTvListProgramme(*p, copy); });
+        if (gone == leaving.end()) {
+            ++i;
+            continue;
+        }
+        *gone = leaving.back();
+        leaving.pop_back();
+        ListView->Items.Delete(i);
+    }
+    // The later programmes move down in the store.
+    if (positions.empty()) return;
+    for (int i = 0; i < ListView->Items.Count(); ++i) {
+        int& at = RowOf<TPanelTvListRow>(*ListView, i)->StoreIndex;
+        if (at > positions.front())
+            at -= static_cast<int>(std::lower_bound(positions.begin(), positions.end(), at) - positions.begin());
+    }
 }
 
 void TPanelTvList::SchedulesCleared()
 {
-    marks_.clear();
     ListView->Items.Clear();
 }
 
 void TPanelTvList::ReservesChanged()
 {
-    marks_.clear();
+    if (++markEpoch_ == 0) markEpoch_ = 1;   // 0 is a fresh row's
     ListView->RowsChanged();
 }

@@ -10,6 +10,7 @@
 #include "ViewTestKit.h"
 #include "platform/Cp932.h"
 #include "support/Color.h"
+#include "tv/DataTvColumn.h"
 #include "views/ListCells.h"
 #include "views/PanelRdList.h"
 #include "views/PanelTvList.h"
@@ -61,17 +62,34 @@ void Keep(const QImage& image, const char* name)
     if (!dir.isEmpty()) image.save(QString::fromLocal8Bit(dir) + "/" + name);
 }
 
-std::vector<void*> RowData(const TListViewV& view)
+// The live item each row finds (nullptr for a row whose item is gone).
+std::vector<const void*> Live(const TPanelTvList& panel)
 {
-    std::vector<void*> data;
-    for (int i = 0; i < view.Items.Count(); ++i) data.push_back(view.Items.GetItem(i)->Data);
-    return data;
+    std::vector<const void*> items;
+    for (int i = 0; i < panel.ListView->Items.Count(); ++i) items.push_back(panel.Programme(i));
+    return items;
+}
+
+std::vector<const void*> Live(const TPanelRdList& panel)
+{
+    std::vector<const void*> items;
+    for (int i = 0; i < panel.ListView->Items.Count(); ++i) items.push_back(panel.Reserve(i));
+    return items;
 }
 
 template <class T>
-std::vector<void*> Items(std::initializer_list<T*> items)
+std::vector<const void*> Items(std::initializer_list<T*> items)
 {
-    return std::vector<void*>(items.begin(), items.end());
+    return std::vector<const void*>(items.begin(), items.end());
+}
+
+// The titles of the rows' copies.
+template <class TPanel, class TCopy>
+QStringList CopyTitles(const TPanel& panel, TCopy copy)
+{
+    QStringList titles;
+    for (int i = 0; i < panel.ListView->Items.Count(); ++i) titles << platform::ToQString((panel.*copy)(i)->Title);
+    return titles;
 }
 
 // The rectangle of a cell in the list's coordinates.
@@ -212,19 +230,19 @@ private slots:
         TDataTvScheduleItem* a = m.Programme("a", TDateTimeCtrl(2004, 5, 3, 20, 0), 30);
         TDataTvScheduleItem* b = m.Programme("b", TDateTimeCtrl(2004, 5, 3, 22, 0), 30);
         TPanelTvList panel;
-        QCOMPARE(RowData(*panel.ListView), Items({a, b}));
+        QCOMPARE(Live(panel), Items({a, b}));
         TDataTvScheduleItem* c = m.Programme("c", TDateTimeCtrl(2004, 5, 3, 21, 0), 30);
         TDataTvScheduleItem* d = m.Programme("d", TDateTimeCtrl(2004, 5, 3, 21, 0), 30, kCsTv, kCsEx);
-        QCOMPARE(RowData(*panel.ListView), Items({a, b, c, d}));
+        QCOMPARE(Live(panel), Items({a, b, c, d}));
         panel.Reload();
-        QCOMPARE(RowData(*panel.ListView), Items({a, b, c, d}));
+        QCOMPARE(Live(panel), Items({a, b, c, d}));
         // A programme that overlaps a stored one is not taken: no row.
         m.Programme("overlap", TDateTimeCtrl(2004, 5, 3, 21, 10), 30);
         QCOMPARE(panel.ListView->Items.Count(), 4);
 
         panel.ListView->SetItemIndex(3);
         m.dm.TvSchedule->Items.Remove(c);
-        QCOMPARE(RowData(*panel.ListView), Items({a, b, d}));
+        QCOMPARE(Live(panel), Items({a, b, d}));
         QCOMPARE(panel.ListView->GetItemIndex(), 2);
 
         // Going to a time: the first row, in row order, starting at or
@@ -241,6 +259,140 @@ private slots:
         QCOMPARE(panel.ListView->Items.Count(), 0);
     }
 
+    // A row holds a copy of its programme and is painted from it alone;
+    // the live programme is found through the store by what it is, and is
+    // nothing once it has gone, also when nobody told the panel and another
+    // programme has taken its station and time. A programme whose start is
+    // not before its stop, which the store's station index leaves out, is
+    // found as well, though a later one overlaps its time.
+    void programmeRowsHoldCopies()
+    {
+        TModel m;
+        TDataTvScheduleItem* a = m.Programme("a", TDateTimeCtrl(2004, 5, 4, 20, 0), 30);
+        TDataTvScheduleItem* b = m.Programme("b", TDateTimeCtrl(2004, 5, 4, 21, 0), 30);
+        TDataTvScheduleItem* empty = m.Programme("empty", TDateTimeCtrl(2004, 5, 4, 23, 0), 0);
+        TDataTvScheduleItem* wide = m.Programme("wide", TDateTimeCtrl(2004, 5, 4, 22, 30), 60);
+        QCOMPARE(m.dm.TvSchedule->Items.Count(), 4);
+        TPanelTvList panel;
+        panel.ReloadColumns();
+        QCOMPARE(Live(panel), Items({a, b, empty, wide}));
+        QVERIFY(panel.ProgrammeCopy(1) != b);
+        QCOMPARE(Q(TvListCellText(*panel.ProgrammeCopy(1), tlcChannel, false)), u"ＮＨＫ総合"_qs);
+        QVERIFY(!panel.Programme(4));
+        QVERIFY(!panel.ProgrammeCopy(-1));
+
+        panel.EventTvSchedule->OnDelete = nullptr;
+        m.dm.TvSchedule->Items.Remove(b);
+        TDataTvScheduleItem* other = m.Programme("other", TDateTimeCtrl(2004, 5, 4, 21, 0), 30);
+        QCOMPARE(Live(panel), Items<TDataTvScheduleItem>({a, nullptr, empty, wide, other}));
+        QCOMPARE(CopyTitles(panel, &TPanelTvList::ProgrammeCopy), (QStringList{"a", "b", "empty", "wide", "other"}));
+        panel.resize(900, 140);
+        panel.show();
+        Keep(panel.grab().toImage(), "programme_list_copies.png");
+        const QImage image = panel.ListView->ListBox()->grab().toImage();
+        QVERIFY(Count(image, Cell(*panel.ListView, 7, 1), IsDark) > 5);
+        QVERIFY(Count(image, Cell(*panel.ListView, 5, 1), IsDark) > 20);
+
+        // Same station, start and title, another stop: another programme.
+        TDataTvScheduleItem longer;
+        longer.Assign(*other);
+        longer.Stop.IncMinute(1);
+        QVERIFY(!panel.FindStored(longer));
+        longer.Assign(*other);
+        longer.Title = "Other";
+        QVERIFY(!panel.FindStored(longer));
+        longer.Assign(*other);
+        longer.ChTvEx += 1;
+        QVERIFY(!panel.FindStored(longer));
+        longer.Assign(*other);
+        QCOMPARE(panel.FindStored(longer), other);
+    }
+
+    // A reservation row holds a copy and its place (recorder, position);
+    // the live reservation is the one at that place while it agrees with
+    // the copy. A list read again gives its rows their new places. A
+    // reservation moved, changed or freed without a word finds nothing,
+    // and so do the rows after a freed one, rather than the reservation
+    // that moved into their place; the rows are still painted from their
+    // copies. A set rebuilt takes every row.
+    void reservationRowsHoldCopies()
+    {
+        TModel m;
+        const TDateTimeCtrl at(2004, 5, 4, 21, 0), to(2004, 5, 4, 21, 54);
+        TDataRdRecReserveItem* a1 = m.Reserve(0, "a1", at, to);
+        TDataRdRecReserveItem* a2 = m.Reserve(0, "a2", at, to);
+        TDataRdRecReserveItem* a3 = m.Reserve(0, "a3", at, to);
+        TDataRdRecReserveItem* b1 = m.Reserve(1, "b1", at, to);
+        TPanelRdList panel;
+        panel.SetDataRd(m.dm.DataRd.get());
+        panel.Reload();
+        auto keys = [&] {
+            QList<QPair<int, int>> got;
+            for (int i = 0; i < panel.ListView->Items.Count(); ++i)
+                got << qMakePair(panel.ReserveKey(i).Rd, panel.ReserveKey(i).Index);
+            return got;
+        };
+        QCOMPARE(keys(), (QList<QPair<int, int>>{{0, 0}, {0, 1}, {0, 2}, {1, 0}}));
+        QCOMPARE(Live(panel), Items({a1, a2, a3, b1}));
+        QVERIFY(panel.ReserveCopy(0) != a1);
+        QVERIFY(panel.ReserveKey(4) == TRdListKey());
+        QVERIFY(!panel.Reserve(4));
+        // Reordered without a word: a row finds only its own reservation.
+        m.Reserves(0).Exchange(0, 2);
+        QCOMPARE(Live(panel), Items<TDataRdRecReserveItem>({nullptr, a2, nullptr, b1}));
+        m.Reserves(0).Exchange(0, 2);
+        QCOMPARE(Live(panel), Items({a1, a2, a3, b1}));
+
+        m.Reserves(0).Clear();
+        a1 = m.Reserve(0, "a1", at, to);
+        a3 = m.Reserve(0, "a3", at, to);
+        QCOMPARE(keys(), (QList<QPair<int, int>>{{1, 0}, {0, 0}, {0, 1}}));
+        QCOMPARE(Live(panel), Items({b1, a1, a3}));
+
+        // Changed in place: each field a recorder's list shows counts.
+        auto changed = [&](auto change) {
+            TDataRdRecReserveItem kept;
+            kept.Assign(*a1);
+            change(*a1);
+            const bool found = panel.Reserve(1) != nullptr;
+            a1->Assign(kept);
+            return found;
+        };
+        QVERIFY(!changed([](TDataRdRecReserveItem& r) { r.Title = "a9"; }));
+        QVERIFY(!changed([](TDataRdRecReserveItem& r) { r.Channel = "CS101"; }));
+        QVERIFY(!changed([](TDataRdRecReserveItem& r) { r.DateTime.DateTimeStart.Minute = 1; }));
+        QVERIFY(!changed([](TDataRdRecReserveItem& r) { r.DateTime.DateTimeStop.Hour = 23; }));
+        QVERIFY(!changed([](TDataRdRecReserveItem& r) { r.DateTime.DateTimeStart.SetMode(3); }));
+        QVERIFY(changed([](TDataRdRecReserveItem& r) { r.Comment = "kept"; }));
+        QCOMPARE(panel.Reserve(1), a1);
+
+        m.Reserves(0).Delete(0);
+        QCOMPARE(m.Reserves(0).GetItem(0), a3);
+        QCOMPARE(Live(panel), Items<TDataRdRecReserveItem>({b1, nullptr, nullptr}));
+        QCOMPARE(CopyTitles(panel, &TPanelRdList::ReserveCopy), (QStringList{"b1", "a1", "a3"}));
+        panel.resize(760, 120);
+        panel.show();
+        Keep(panel.grab().toImage(), "reservation_list_copies.png");
+        const QImage image = panel.ListView->ListBox()->grab().toImage();
+        for (int row = 1; row <= 2; ++row) QVERIFY(Count(image, Cell(*panel.ListView, 5, row), IsDark) > 5);
+
+        // One reservation announced as leaving: the later rows of its list
+        // move down one place.
+        m.Reserves(0).Clear();
+        a1 = m.Reserve(0, "a1", at, to);
+        a2 = m.Reserve(0, "a2", at, to);
+        a3 = m.Reserve(0, "a3", at, to);
+        TDataRdRecReserveItemsEx leaving;
+        leaving.Add(a2);
+        m.dm.DataRd->EventDeleted.Send(&leaving);
+        m.Reserves(0).Delete(1);
+        QCOMPARE(keys(), (QList<QPair<int, int>>{{1, 0}, {0, 0}, {0, 1}}));
+        QCOMPARE(Live(panel), Items({b1, a1, a3}));
+
+        m.dm.DataRd->Items.Clear();
+        QCOMPARE(panel.ListView->Items.Count(), 0);
+    }
+
     // The cache's first chunk reaches the store inside the root's Load,
     // before any view exists; the rest follows by notification.
     void cacheLoadedBeforeAndAfter()
@@ -254,17 +406,19 @@ private slots:
         m.dm.TvSchedule->LoadChunk();
         QCOMPARE(panel.ListView->Items.Count(), 150);
         for (int i = 0; i < 150; ++i)
-            QCOMPARE(panel.ListView->Items.GetItem(i)->Data, static_cast<void*>(m.dm.TvSchedule->Items.GetItem(i)));
+            QCOMPARE(panel.Programme(i), m.dm.TvSchedule->Items.GetItem(i));
     }
 
     // The mark column follows the recorder set: a reservation added that
     // covers the programme turns its blank into a red "●", one removed
-    // turns it back; nothing else need be repainted by hand.
+    // turns it back; nothing else need be repainted by hand. The mark is
+    // kept with its row: rows moving up keep theirs.
     void markFollowsReservations()
     {
         TModel m;
-        m.Programme("a", TDateTimeCtrl(2004, 5, 4, 20, 0), 60);
-        TDataTvScheduleItem* b = m.Programme("b", TDateTimeCtrl(2004, 5, 4, 21, 0), 54);
+        TDataTvScheduleItem* a = m.Programme("a", TDateTimeCtrl(2004, 5, 4, 20, 0), 60);
+        m.Programme("b", TDateTimeCtrl(2004, 5, 4, 21, 0), 54);
+        m.Programme("c", TDateTimeCtrl(2004, 5, 4, 22, 0), 54);
         TPanelTvList panel;
         panel.ReloadColumns();
         panel.resize(800, 200);
@@ -272,17 +426,28 @@ private slots:
         TListViewVListBox* box = panel.ListView->ListBox();
         const QRect mark = Cell(*panel.ListView, 0, 1);
         QCOMPARE(Count(box->grab().toImage(), mark, IsRed), 0);
-        QVERIFY(!panel.Reserved(b));
+        QVERIFY(!panel.Reserved(1));
 
         m.Reserve(1, "r", TDateTimeCtrl(2004, 5, 4, 21, 0), TDateTimeCtrl(2004, 5, 4, 21, 54));
         const QImage marked = box->grab().toImage();
         QVERIFY(Count(marked, mark, IsRed) > 10);
         QCOMPARE(Count(marked, Cell(*panel.ListView, 0, 0), IsRed), 0);
-        QVERIFY(panel.Reserved(b));
+        QVERIFY(panel.Reserved(1));
+        QVERIFY(!panel.Reserved(2));
+        QVERIFY(!panel.Reserved(3));
+
+        // b's row moves up to 0 with its mark; c's row below it has none.
+        m.dm.TvSchedule->Items.Remove(a);
+        QCOMPARE(CopyTitles(panel, &TPanelTvList::ProgrammeCopy), (QStringList{"b", "c"}));
+        QVERIFY(panel.Reserved(0));
+        QVERIFY(!panel.Reserved(1));
+        const QImage moved = box->grab().toImage();
+        QVERIFY(Count(moved, Cell(*panel.ListView, 0, 0), IsRed) > 10);
+        QCOMPARE(Count(moved, Cell(*panel.ListView, 0, 1), IsRed), 0);
 
         m.Reserves(1).Clear();
-        QCOMPARE(Count(box->grab().toImage(), mark, IsRed), 0);
-        QVERIFY(!panel.Reserved(b));
+        QCOMPARE(Count(box->grab().toImage(), Cell(*panel.ListView, 0, 0), IsRed), 0);
+        QVERIFY(!panel.Reserved(0));
     }
 
     // A selected row: white text on the highlight colour in every cell, the
@@ -340,15 +505,15 @@ private slots:
         QCOMPARE(panel.ListView->Columns.Count(), 7);
         QCOMPARE(Q(panel.ListView->Columns.GetItem(5)->GetCaption()), u"タイトル"_qs);
         QCOMPARE(panel.ListView->Columns.GetItem(5)->GetWidth(), 320);
-        QCOMPARE(RowData(*panel.ListView), Items({a1, a2, b1}));
+        QCOMPARE(Live(panel), Items({a1, a2, b1}));
 
         // Given the set again: still one row per addition.
         panel.SetDataRd(m.dm.DataRd.get());
         m.Reserves(0).Clear();
-        QCOMPARE(RowData(*panel.ListView), Items({b1}));
+        QCOMPARE(Live(panel), Items({b1}));
         TDataRdRecReserveItem* a3 = m.Reserve(0, "a3", at, to);
         TDataRdRecReserveItem* a4 = m.Reserve(0, "a4", at, to);
-        QCOMPARE(RowData(*panel.ListView), Items({b1, a3, a4}));
+        QCOMPARE(Live(panel), Items({b1, a3, a4}));
 
         panel.resize(760, 120);
         panel.show();

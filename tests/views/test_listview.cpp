@@ -191,17 +191,22 @@ private slots:
         QCOMPARE(rig.view.ScrollBox()->InnerPanel->x(), 0);
     }
 
-    // Deleting a row renumbers the later ones; the selection stays on its
-    // row, and goes with a deleted one.
+    // Deleting a row renumbers the later ones, which keep their data; the
+    // selection stays on its row, and goes with a deleted one.
     void deleteRenumbers()
     {
+        struct TTag : TListViewVItemData {
+            explicit TTag(int n) : N(n) {}
+            int N;
+        };
+        auto tag = [](const TListViewVItem* row) { return static_cast<const TTag*>(row->Data.get())->N; };
         TRig rig(5);
-        for (int i = 0; i < 5; ++i) rig.view.Items.GetItem(i)->Data = &rig.view.Items + i;
+        for (int i = 0; i < 5; ++i) rig.view.Items.GetItem(i)->Data = std::make_unique<TTag>(i);
         rig.view.SetItemIndex(4);
         rig.view.Items.Delete(2);
         QCOMPARE(rig.view.Items.Count(), 4);
         for (int i = 0; i < 4; ++i) QCOMPARE(rig.view.Items.GetItem(i)->Index, i);
-        QCOMPARE(rig.view.Items.GetItem(2)->Data, static_cast<void*>(&rig.view.Items + 3));
+        QCOMPARE(tag(rig.view.Items.GetItem(2)), 3);
         QCOMPARE(rig.view.GetItemIndex(), 3);
         rig.view.Items.Delete(3);
         QCOMPARE(rig.view.GetItemIndex(), -1);
