@@ -1,7 +1,60 @@
-#include <cstdio>
+// The program: the application object, the main window and the reservation
+// popup's data module, the event loop, and the reporter that shows an
+// exception that a handler let out in a message box. The box is opened from
+// the event loop, never inside the paint, model notification or network
+// handler that threw; nothing thrown crosses the loop.
+#include <QApplication>
 
-int main()
+#include <memory>
+#include <string>
+
+#include "platform/Barrier.h"
+#include "platform/Dispatch.h"
+#include "ui/DMMenu.h"
+#include "ui/FormMain.h"
+#include "ui/MessageDialog.h"
+#include "ui/UiKit.h"
+
+namespace {
+
+// Every event is delivered through the exception barrier.
+class TApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        bool handled = false;
+        platform::RunGuarded([&] { handled = QApplication::notify(receiver, event); });
+        return handled;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
 {
-    std::puts("tivalo: the program has no window yet.");
-    return 0;
+    TApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Tivalo"));
+    app.setFont(ui::DialogFont());
+
+    platform::TMessageTarget reports;
+    platform::SetExceptionReporter([&reports](const std::string& message) {
+        reports.Post([message] { ShowMessageDialog(nullptr, TMsgDlgType::Error, message); });
+    });
+
+    int result = 0;
+    {
+        auto window = std::make_unique<TFormMain>();
+        auto menu = std::make_unique<TDMMenu>(window.get());
+        DMMenu = menu.get();
+        window->showMaximized();
+        result = app.exec();
+        menu.reset();
+        window.reset();
+    }
+    // What the teardown reported (a cache that could not be written) is
+    // shown before the program ends.
+    platform::ProcessPendingEvents();
+    platform::SetExceptionReporter(nullptr);
+    return result;
 }

@@ -86,8 +86,9 @@ void TPanelTvProgramColumnClientEvent::RecReservesDeleted(TDataRdRecReserveItems
 
 void TPanelTvProgramColumnClientEvent::RecReservesCleared()
 {
+    // One recorder's list was cleared: its reservations left the grid data
+    // with the deletion that comes first; the other recorders' stay.
     if (!Data()) return;
-    Data()->ClearRecReserves();
     update();
 }
 

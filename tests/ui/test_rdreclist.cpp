@@ -1,0 +1,277 @@
+// The reservation list page: the list and the reservation cursor in step
+// both ways, the popup's change, delete, reload, option re-read and save,
+// and the road of a change: every change keeps its own recorder and
+// reservation, whatever other commands run meanwhile, and a write never
+// lands on another reservation.
+#include <QtTest>
+
+#include "MainTestKit.h"
+#include "app/DataCursorRd.h"
+#include "support/MultiEvent.h"
+#include "ui/FormRdRate.h"
+#include "ui/FrameRdRate.h"
+#include "ui/FrameRdRec.h"
+#include "ui/FrameRdRecList.h"
+#include "views/ListViewV.h"
+#include "views/PanelRdList.h"
+
+using namespace maintest;
+
+namespace {
+
+// The window with an RD-X5 holding A, B and an RD-XD91 holding C, D; the
+// lists read and the page bound.
+struct TPage {
+    TMainWorld w;
+    std::unique_ptr<TFormMain> form;
+
+    TPage()
+    {
+        w.WriteConfig(2);
+        w.X5.AddEntry(TMainWorld::Entry("Ａ", 2));
+        w.X5.AddEntry(TMainWorld::Entry("Ｂ", 4));
+        w.XD91.AddEntry(TMainWorld::Entry("Ｃ", 3, true));
+        w.XD91.AddEntry(TMainWorld::Entry("Ｄ", 5, true));
+        form = std::make_unique<TFormMain>();
+        form->resize(800, 600);
+        form->show();
+        form->Main->PCtrl->setCurrentIndex(1);
+        QVERIFY(uitest::WaitFor([] { return List(0).Count() == 2 && List(1).Count() == 2 && AllIdle(); }));
+    }
+    TFrameRdRecList& Page() const { return *form->Main->RdRecList; }
+    TPanelRdList& Panel() const { return *Page().List; }
+    int RowOf(const TDataRdRecReserveItem* r) const
+    {
+        for (int row = 0; row < Panel().ListView->Items.Count(); ++row)
+            if (Panel().Reserve(row) == r) return row;
+        return -1;
+    }
+    // The user presses on the row.
+    void Press(int row, Qt::MouseButton button = Qt::LeftButton) const
+    {
+        QWidget* box = Panel().ListView->ListBox();
+        const int y = row * Panel().ListView->GetItemHeight() + Panel().ListView->GetItemHeight() / 2;
+        QTest::mousePress(box, button, {}, QPoint(20, y));
+        QTest::mouseRelease(box, button, {}, QPoint(20, y));
+    }
+    void Select(int rd, int index) const { DM->CursorRd->SetItem(List(rd).GetItem(index)); }
+    static std::vector<std::string> Titles(TRecorderEmulator& e)
+    {
+        std::vector<std::string> out;
+        for (const auto& entry : e.Entries()) out.push_back(entry.Title);
+        return out;
+    }
+};
+
+using TTitles = std::vector<std::string>;
+
+// An editor script that retitles the reservation by its recorder.
+void Retitle(TFormRdRate* editor, const std::string& title)
+{
+    QLineEdit* edit = editor->CurrentPanel()->FrameRdRecTitle1->EditTitle;
+    edit->setText(uitest::Q(title));
+    edit->setModified(true);
+    editor->BtnOk->click();
+}
+
+}  // namespace
+
+class TestRdRecList : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { DM = nullptr; }
+
+    void rowClickSetsTheCursorOnce()
+    {
+        TPage p;
+        QCOMPARE(p.Panel().ListView->Items.Count(), 4);
+        int changes = 0;
+        TMultiEventReceive counter;
+        counter.OnUpdate = [&](TMultiEventReceive*, void*) { ++changes; };
+        DM->CursorRd->EventChanged.AddReceive(&counter);
+        const int row = p.RowOf(List(1).GetItem(0));
+        p.Press(row);
+        QCOMPARE(changes, 1);
+        QVERIFY(DM->CursorRd->Item == List(1).GetItem(0));
+        QCOMPARE(p.Panel().GetItemIndex(), row);
+        DM->CursorRd->EventChanged.RemoveReceive(&counter);
+    }
+
+    // A reservation picked elsewhere (the guide's mark) selects its row; a
+    // reservation without a row leaves the selection.
+    void cursorSelectsTheRow()
+    {
+        TPage p;
+        p.Select(1, 1);
+        QCOMPARE(p.Panel().GetItemIndex(), p.RowOf(List(1).GetItem(1)));
+        TDataRdRecReserveItem stray;
+        DM->CursorRd->SetItem(&stray);
+        QCOMPARE(p.Panel().GetItemIndex(), p.RowOf(List(1).GetItem(1)));
+        DM->CursorRd->SetItem(nullptr);
+    }
+
+    void reloadReadsOnlyThatRecorder()
+    {
+        TPage p;
+        const int x5 = p.w.X5.CountRequests("program.htm"), xd91 = p.w.XD91.CountRequests("program.htm");
+        p.Select(1, 0);
+        p.Page().MenuRecReLoad->trigger();
+        QVERIFY(uitest::WaitFor([&] { return p.w.XD91.CountRequests("program.htm") == xd91 + 1 && AllIdle(); }));
+        QCOMPARE(p.w.X5.CountRequests("program.htm"), x5);
+    }
+
+    // Every recorder re-reads its option lists; each one that finishes
+    // writes the option file.
+    void optionReReadWritesTheFileOncePerRecorder()
+    {
+        TPage p;
+        TRenameLog renames(GetTempFolder());
+        p.Page().MenuRdInfoGet->trigger();
+        QVERIFY(uitest::WaitFor([&] {
+            const auto names = renames.Names();
+            return std::count(names.begin(), names.end(), "tmp_rd_info.ini") == 2 && AllIdle();
+        }, 10000));
+        QVERIFY(DM->DataRd->Items.GetItem(1)->GetRd->GetInfo()->Channel.Items.Count() > 0);
+    }
+
+    void saveWritesTheTempFolderFile()
+    {
+        TPage p;
+        uitest::TMessageLog boxes;
+        p.Page().MenuRdRecSave->trigger();
+        QVERIFY(platform::FileExists(TFrameRdRecList::RecSaveFileName()));
+        QVERIFY(!platform::FileExists(TFormMain::RdRecIniFileName()));
+        const std::string file = TFrameRdRecList::RecSaveFileName();
+        QVERIFY(apptest::SectionLines(file, "RD_1_1") > 0);
+        QCOMPARE(apptest::SectionLines(file, "RD_1_2"), -1);
+        QVERIFY(boxes.texts.empty());
+    }
+
+    // A file that cannot be written (a folder stands in its place) is
+    // reported: the reservation save at once, the option file after each
+    // recorder's re-read, from the event loop.
+    void writeFailuresAreReported()
+    {
+        TPage p;
+        uitest::TMessageLog boxes;
+        QVERIFY(platform::MakeFolders(TFrameRdRecList::RecSaveFileName() + "/"));
+        p.Page().MenuRdRecSave->trigger();
+        QCOMPARE(boxes.texts.size(), size_t(1));
+
+        platform::RemoveFile(TDataRd::InfoFileName());
+        QVERIFY(platform::MakeFolders(TDataRd::InfoFileName() + "/"));
+        p.Page().MenuRdInfoGet->trigger();
+        QVERIFY(uitest::WaitFor([&] { return boxes.texts.size() == 3 && AllIdle(); }, 10000));
+    }
+
+    void changeAndDelete()
+    {
+        TPage p;
+        TModalScript<TFormRdRate> edit([](TFormRdRate* e) { Retitle(e, "Ｂ２"); });
+        p.Press(p.RowOf(List(0).GetItem(1)));
+        p.Page().MenuRecChange->trigger();
+        QVERIFY(uitest::WaitFor([&] { return edit.count == 1 && AllIdle(); }, 10000));
+        QCOMPARE(TPage::Titles(p.w.X5), (TTitles{"Ａ", "Ｂ２"}));
+
+        p.Select(1, 0);
+        p.Page().MenuRecDel->trigger();
+        QVERIFY(uitest::WaitFor([&] { return p.w.XD91.Entries().size() == 1 && AllIdle(); }, 10000));
+        QCOMPARE(TPage::Titles(p.w.XD91), (TTitles{"Ｄ"}));
+        QCOMPARE(TPage::Titles(p.w.X5), (TTitles{"Ａ", "Ｂ２"}));
+    }
+
+    // Two changes started one after the other on two recorders: each
+    // editor edits its own reservation and posts to its own recorder.
+    void interleavedChangesKeepTheirRecorders()
+    {
+        TPage p;
+        std::vector<std::string> seen;
+        TModalScript<TFormRdRate> edit([&](TFormRdRate* e) {
+            seen.push_back(uitest::S(e->CurrentPanel()->FrameRdRecTitle1->EditTitle->text()));
+            Retitle(e, seen.back() + "改");
+        });
+        p.Select(0, 0);
+        p.Page().MenuRecChange->trigger();
+        p.Select(1, 1);
+        p.Page().MenuRecChange->trigger();
+        QVERIFY(uitest::WaitFor([&] { return edit.count == 2 && AllIdle(); }, 15000));
+        QCOMPARE(int(seen.size()), 2);
+        QCOMPARE(TPage::Titles(p.w.X5), (TTitles{"Ａ改", "Ｂ"}));
+        QCOMPARE(TPage::Titles(p.w.XD91), (TTitles{"Ｃ", "Ｄ改"}));
+    }
+
+    // A delete on another recorder while a change waits for its detail
+    // does not redirect the change.
+    void deleteWhileAChangeWaits()
+    {
+        TPage p;
+        TModalScript<TFormRdRate> edit([](TFormRdRate* e) { Retitle(e, "Ｂ２"); });
+        p.w.X5.AddFault(testhelpers::TEmuFault::Slow, "/proginfo.htm", 1, 300);
+        p.Select(0, 1);
+        p.Page().MenuRecChange->trigger();
+        p.Select(1, 0);
+        p.Page().MenuRecDel->trigger();
+        QVERIFY(uitest::WaitFor([&] { return edit.count == 1 && AllIdle(); }, 15000));
+        QCOMPARE(TPage::Titles(p.w.X5), (TTitles{"Ａ", "Ｂ２"}));
+        QCOMPARE(TPage::Titles(p.w.XD91), (TTitles{"Ｄ"}));
+    }
+
+    // The recorder's list changes while the editor is open (a new entry
+    // before the one being changed): the change still goes to that entry.
+    void listChangedUnderTheEditor()
+    {
+        TPage p;
+        TModalScript<TFormRdRate> edit([&](TFormRdRate* e) {
+            p.w.X5.AddEntry(TMainWorld::Entry("新しい", 1), 0);
+            Rd(0).GetRecReserveList();
+            uitest::WaitFor([] { return List(0).Count() == 3 && Idle(0); });
+            Retitle(e, "Ｂ２");
+        });
+        p.Select(0, 1);
+        p.Page().MenuRecChange->trigger();
+        QVERIFY(uitest::WaitFor([&] { return edit.count == 1 && AllIdle(); }, 15000));
+        QCOMPARE(TPage::Titles(p.w.X5), (TTitles{"新しい", "Ａ", "Ｂ２"}));
+    }
+
+    // The reservation was removed on the recorder while the editor was
+    // open: nothing is sent, the user is told.
+    void reservationGoneUnderTheEditor()
+    {
+        TPage p;
+        uitest::TMessageLog boxes;
+        TModalScript<TFormRdRate> edit([&](TFormRdRate* e) {
+            p.w.X5.RemoveEntry(1);
+            Rd(0).GetRecReserveList();
+            uitest::WaitFor([] { return List(0).Count() == 1 && Idle(0); });
+            Retitle(e, "Ｂ２");
+        });
+        p.Select(0, 1);
+        p.Page().MenuRecChange->trigger();
+        QVERIFY(uitest::WaitFor([&] { return edit.count == 1 && !boxes.texts.empty(); }, 15000));
+        uitest::WaitFor([] { return false; }, 200);
+        QCOMPARE(p.w.X5.CountRequests("entry.htm"), 0);
+        QCOMPARE(TPage::Titles(p.w.X5), (TTitles{"Ａ"}));
+    }
+
+    // A detail read that fails opens no editor, neither then nor when the
+    // recorder next finishes something.
+    void failedDetailReadOpensNoEditor()
+    {
+        TPage p;
+        TModalScript<TFormRdRate> edit([](TFormRdRate* e) { e->BtnCancel->click(); });
+        p.w.X5.AddFault(testhelpers::TEmuFault::CloseEmpty, "/proginfo.htm", 5);
+        p.Select(0, 0);
+        p.Page().MenuRecChange->trigger();
+        QVERIFY(uitest::WaitFor([] { return Idle(0); }, 10000));
+        p.w.X5.ClearFaults();
+        p.Select(0, 0);
+        p.Page().MenuRecReLoad->trigger();
+        QVERIFY(uitest::WaitFor([] { return Idle(0); }, 10000));
+        uitest::WaitFor([] { return false; }, 200);
+        QCOMPARE(edit.count, 0);
+    }
+};
+
+QTEST_MAIN(TestRdRecList)
+#include "test_rdreclist.moc"
