@@ -8,7 +8,7 @@
 //
 // writes a program folder in FOLDER whose sites.ini and config.ini point at
 // these stand-ins (config.ini through the program's own settings code,
-// define.ini the shipped one), reads both recorders' option lists into
+// define.ini and default.htm the shipped ones), reads both recorders' option lists into
 // temp/tmp_rd_info.ini the way the program does, prints "ready" and serves
 // until it is stopped.
 #include <QCoreApplication>
@@ -187,10 +187,13 @@ int main(int argc, char** argv)
         AddOption(xd91.Options().Uva, s.Xd91Channel, std::string(s.Xd91Channel) + " " + s.Name);
     }
 
-    // The shipped definitions, and sites.ini pointing at the stand-ins.
-    std::string define;
+    // The shipped definitions and banner page, and sites.ini pointing at
+    // the stand-ins.
+    std::string define, banner;
     if (!platform::ReadWholeFile(std::string(TIVALO_DATA_DIR) + "/define.ini", define) ||
         !WriteFile(folder + "define.ini", define) ||
+        !platform::ReadWholeFile(std::string(TIVALO_DATA_DIR) + "/default.htm", banner) ||
+        !WriteFile(folder + "default.htm", banner) ||
         !WriteFile(folder + "sites.ini", "[Sites]\r\nOnTvJapan=" + onTv.Address() + "\r\nSkyPerfecTV=" +
                                              sky.Address() + "\r\nSkyPerfecTV110=" + sky110.Address() + "\r\n")) {
         std::fprintf(stderr, "tivalo_demo_peers: cannot write into %s\n", folder.c_str());
