@@ -23,12 +23,3 @@ TRow* AppendRow(TListViewV& view, std::unique_ptr<TRow> data)
     view.Items.Add()->Data = std::move(data);
     return kept;
 }
-
-// Deletes every row whose data satisfies gone, from the last row to the
-// first.
-template <class TRow, class TTest>
-void DeleteRowsWhere(TListViewV& view, TTest&& gone)
-{
-    for (int i = view.Items.Count() - 1; i >= 0; --i)
-        if (gone(*RowOf<TRow>(view, i))) view.Items.Delete(i);
-}
