@@ -85,24 +85,27 @@ std::string TStringListEx::ValueAt(int index) const {
 }
 
 void TStringListEx::AppendEscaped(std::string& out, std::string_view text) {
-  size_t plain = 0;  // start of the bytes not yet copied
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '&' && c != ',' && c != '\r' && c != '\n') continue;
-    out.append(text.data() + plain, i - plain);
-    switch (c) {
-      case '&': out += "&a"; break;
-      case ',': out += "&c"; break;
-      case '\r':
-        // CR LF, a lone CR and a lone LF are all one line end.
-        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        out += "&d";
-        break;
-      default: out += "&d"; break;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const char* plain = p;  // start of the bytes not yet copied
+  for (; p < end; ++p) {
+    const char c = *p;
+    // One test for the four bytes that need it: all are "&" (0x26), ","
+    // (0x2C) or below 0x0E.
+    if (static_cast<unsigned char>(c) > ',' || (c != '&' && c != ',' && c != '\r' && c != '\n')) continue;
+    out.append(plain, static_cast<size_t>(p - plain));
+    if (c == '&') {
+      out.append("&a", 2);
+    } else if (c == ',') {
+      out.append("&c", 2);
+    } else {
+      // CR LF, a lone CR and a lone LF are all one line end.
+      if (c == '\r' && p + 1 < end && p[1] == '\n') ++p;
+      out.append("&d", 2);
     }
-    plain = i + 1;
+    plain = p + 1;
   }
-  out.append(text.data() + plain, text.size() - plain);
+  out.append(plain, static_cast<size_t>(end - plain));
 }
 
 void TStringListEx::AppendUnescaped(std::string& out, std::string_view text) {
@@ -320,10 +323,10 @@ std::string TStringListEx::PopString() {
 
 void TRecordLineWriter::WriteString(std::string_view name, std::string_view text) {
   if (text.empty()) return;
-  if (!first_) out_ += ',';
+  if (!first_) out_.push_back(',');
   first_ = false;
   TStringListEx::AppendEscaped(out_, name);
-  out_ += '=';
+  out_.push_back('=');
   TStringListEx::AppendEscaped(out_, text);
 }
 

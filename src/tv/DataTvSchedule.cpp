@@ -328,19 +328,25 @@ void TDataTvSchedule::LoadFromList(const TStringListEx* section)
 void TDataTvSchedule::LoadFromLines(TTextLines section)
 {
     if (!IsCacheSection(section)) return;
-    Items.Reserve(section.Count() - 1, Channel ? Channel->Items.Count() : 0);
     pending_ = std::move(section);
     reader_ = TTextLines::TReader(pending_);
     std::string_view format;
     reader_.Next(format);
     readIndex_ = 1;   // line 0 is the format number
     loading_ = true;
+    roomMade_ = false;
     RunChunk();
 }
 
 bool TDataTvSchedule::LoadChunk()
 {
     if (!loading_) return true;
+    if (!roomMade_ && readIndex_ > 1) {
+        // Room for the programmes still to come, made with the second chunk
+        // so that the first one does not wait for it.
+        Items.Reserve(pending_.Count() - readIndex_, Channel ? Channel->Items.Count() : 0);
+        roomMade_ = true;
+    }
     std::vector<std::unique_ptr<TDataTvScheduleItem>> batch;
     batch.reserve(kChunkLines);
     bool finished = false;

@@ -143,4 +143,5 @@ private:
     TTextLines::TReader reader_;   // the next line of pending_
     int readIndex_ = 0;
     bool loading_ = false;
+    bool roomMade_ = false;   // the store has made room for the rest of the load
 };
