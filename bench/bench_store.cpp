@@ -1,12 +1,14 @@
 // The programme store at a full week of listings: 20,000 programmes on 50
 // stations merged into an empty store, the same programmes offered again,
 // and a 20,000-line cache section parsed chunk by chunk. Reports the time
-// per programme and the heap bytes the store holds per stored programme.
+// per programme and the bytes the store holds per stored programme (its heap
+// and the programme's block in the programme pool).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -44,6 +46,13 @@ void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
+
+// The block a programme takes in the programme pool, which is not heap.
+constexpr std::size_t PoolBlockBytes()
+{
+    return (sizeof(TDataTvScheduleItem) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+           alignof(std::max_align_t);
+}
 
 constexpr int kStations = 50;
 constexpr int kPerStation = 400;   // a week of 25-minute slots
@@ -96,7 +105,7 @@ void BM_MergeWeekIntoEmptyStore(benchmark::State& state)
         state.ResumeTiming();
         MergeAll(*store, pages);
         state.PauseTiming();
-        bytesPerProgramme = double(g_liveBytes.load() - before) / store->Items.Count();
+        bytesPerProgramme = double(g_liveBytes.load() - before) / store->Items.Count() + double(PoolBlockBytes());
         if (store->Items.Count() != kProgrammes) state.SkipWithError("not every programme was stored");
         store.reset();
         state.ResumeTiming();
