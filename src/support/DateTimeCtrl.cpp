@@ -216,10 +216,13 @@ void TDateTimeCtrl::LoadFromRecordText(std::string_view text)
 
 void TDateTimeCtrl::AppendRecordText(std::string& out) const
 {
+    static const TRecordName names[5] = {TRecordName(kRecordNames[0]), TRecordName(kRecordNames[1]),
+                                         TRecordName(kRecordNames[2]), TRecordName(kRecordNames[3]),
+                                         TRecordName(kRecordNames[4])};
     TRecordLineWriter record(out);
     const int fields[5] = {Year, Month, Day, Hour, Minute};
     for (int i = 0; i < 5; ++i)
-        record.WriteInteger(kRecordNames[i], fields[i]);
+        record.WriteInteger(names[i], fields[i]);
 }
 
 bool TDateTimeCtrl::SaveToList(const std::string& key, TStringListEx& list) const

@@ -321,17 +321,32 @@ std::string TStringListEx::PopString() {
   return text;
 }
 
-void TRecordLineWriter::WriteString(std::string_view name, std::string_view text) {
+TRecordName::TRecordName(std::string_view name) {
+  TStringListEx::AppendEscaped(text_, name);
+  text_ += '=';
+}
+
+void TRecordLineWriter::WriteString(const TRecordName& name, std::string_view text) {
   if (text.empty()) return;
-  if (!first_) out_.push_back(',');
-  first_ = false;
-  TStringListEx::AppendEscaped(out_, name);
-  out_.push_back('=');
+  Name(name);
   TStringListEx::AppendEscaped(out_, text);
 }
 
-void TRecordLineWriter::WriteInteger(std::string_view name, int value) {
+void TRecordLineWriter::WriteInteger(const TRecordName& name, int value) {
   char digits[16];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  WriteString(name, std::string_view(digits, static_cast<size_t>(end - digits)));
+  // Digits and "-" are never escaped.
+  Name(name);
+  out_.append(digits, static_cast<size_t>(end - digits));
+}
+
+void TRecordLineWriter::WriteBool(const TRecordName& name, bool value) {
+  Name(name);
+  out_.push_back(value ? '1' : '0');
+}
+
+void TRecordLineWriter::Name(const TRecordName& name) {
+  if (!first_) out_.push_back(',');
+  first_ = false;
+  out_.append(name.Text());
 }

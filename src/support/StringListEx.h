@@ -146,17 +146,30 @@ private:
   std::vector<std::string> lines_;
 };
 
+// A record name as it is written: escaped, then "="; made once for names
+// written into many records.
+class TRecordName {
+public:
+  explicit TRecordName(std::string_view name);
+  std::string_view Text() const { return text_; }
+
+private:
+  std::string text_;
+};
+
 // Builds a record line straight into one buffer: the text JoinText gives for
 // a list that the typed writers filled from empty, each name written once.
 class TRecordLineWriter {
 public:
   explicit TRecordLineWriter(std::string& out) : out_(out) {}
   // Nothing for an empty text, as WriteString leaves nothing.
-  void WriteString(std::string_view name, std::string_view text);
-  void WriteInteger(std::string_view name, int value);
-  void WriteBool(std::string_view name, bool value) { WriteString(name, value ? "1" : "0"); }
+  void WriteString(const TRecordName& name, std::string_view text);
+  void WriteInteger(const TRecordName& name, int value);
+  void WriteBool(const TRecordName& name, bool value);
 
 private:
+  // The separator, then the name.
+  void Name(const TRecordName& name);
   std::string& out_;
   bool first_ = true;
 };

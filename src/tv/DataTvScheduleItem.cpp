@@ -1,6 +1,7 @@
 #include "tv/DataTvScheduleItem.h"
 
 #include <array>
+#include <vector>
 
 #include "support/SlabPool.h"
 #include "support/StringListEx.h"
@@ -52,7 +53,7 @@ void ReadDate(std::string_view value, TDateTimeCtrl& field, std::string& work)
     field.LoadFromRecordText(work);
 }
 
-void WriteDate(TRecordLineWriter& record, std::string_view key, const TDateTimeCtrl& field, std::string& work)
+void WriteDate(TRecordLineWriter& record, const TRecordName& key, const TDateTimeCtrl& field, std::string& work)
 {
     work.clear();
     field.AppendRecordText(work);
@@ -71,6 +72,17 @@ TSlabPool& ItemPool()
 {
     static TSlabPool* pool = new TSlabPool(sizeof(TDataTvScheduleItem));
     return *pool;
+}
+
+// The record keys as written.
+const std::vector<TRecordName>& RecordNames()
+{
+    static const std::vector<TRecordName> names = [] {
+        std::vector<TRecordName> n;
+        for (std::string_view key : RecordKeys()) n.emplace_back(key);
+        return n;
+    }();
+    return names;
 }
 
 }  // namespace
@@ -177,7 +189,7 @@ void TDataTvScheduleItem::LoadFromLine(std::string_view line)
 
 void TDataTvScheduleItem::AppendRecordLine(std::string& out) const
 {
-    const auto& keys = RecordKeys();
+    const auto& keys = RecordNames();
     TRecordLineWriter r(out);
     std::string work;
     r.WriteString(keys[rkTitle], Title);

@@ -167,11 +167,11 @@ private slots:
         list.WriteString("Na,me", "x");
         std::string line = "kept:";
         TRecordLineWriter writer(line);
-        writer.WriteString("Title", "a,b&c\r\nd\re\nf");
-        writer.WriteString("Empty", "");
-        writer.WriteInteger("Number", -2147483647 - 1);
-        writer.WriteBool("Flag", true);
-        writer.WriteString("Na,me", "x");
+        writer.WriteString(TRecordName("Title"), "a,b&c\r\nd\re\nf");
+        writer.WriteString(TRecordName("Empty"), "");
+        writer.WriteInteger(TRecordName("Number"), -2147483647 - 1);
+        writer.WriteBool(TRecordName("Flag"), true);
+        writer.WriteString(TRecordName("Na,me"), "x");
         QCOMPARE(line, "kept:" + list.JoinText());
     }
 
