@@ -10,11 +10,14 @@
 #include "app/DM.h"
 #include "app/DataConfig.h"
 #include "app/DataCursorTv.h"
+#include "app/DataDefine.h"
 #include "recorder/DataRd.h"
 #include "recorder/GetRd.h"
 #include "support/FileLocations.h"
 #include "support/StringListKey.h"
 #include "tv/DataTvSchedule.h"
+#include "ui/FormConfig.h"
+#include "ui/FormDefine.h"
 #include "ui/FormVersion.h"
 #include "ui/FrameRdRecList.h"
 #include "ui/FrameTvPaper.h"
@@ -145,8 +148,6 @@ void TFormMain::BuildMenu()
     MenuFileConfigTvCh = AddAction(MenuFile, u"環境設定");
     MenuFile->addSeparator();
     MenuFileClose = AddAction(MenuFile, u"終了");
-    MenuFileDefine->setEnabled(false);
-    MenuFileConfigTvCh->setEnabled(false);
 
     N1 = bar->addMenu(QString::fromUtf16(u"番組(&T)"));
     N1->menuAction()->setVisible(false);
@@ -194,9 +195,31 @@ std::string TFormMain::RdRecIniFileName()
     return GetExePath() + "rdrec.ini";
 }
 
-void TFormMain::MenuFileDefineClick() {}
+void TFormMain::MenuFileDefineClick()
+{
+    // The drivers keep the definitions they were built with until the
+    // recorder set is next rebuilt.
+    TFormDefine::Execute(*DM->Define, this);
+}
 
-void TFormMain::MenuFileConfigTvChClick() {}
+void TFormMain::MenuFileConfigTvChClick()
+{
+    TFormConfig dialog(DM->Define->DefineRd, this);
+    dialog.Config->Assign(*DM->Config);
+    if (dialog.exec() != QDialog::Accepted) return;
+    // The window comes back whatever happens below; an error is reported
+    // by the barrier the handler runs in.
+    struct TShowAgain {
+        TFormMain* form;
+        ~TShowAgain() { form->showMaximized(); }
+    } again{this};
+    hide();
+    Main->ClearGuideData();
+    TakeOverSettings(*DM, *dialog.Config, this);
+    Main->repaint();
+    Main->ResetColumnConfig();
+    Main->UpdateView();
+}
 
 void TFormMain::MenuFileCloseClick()
 {

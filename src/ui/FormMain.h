@@ -52,9 +52,13 @@ public:
     // FormDestroy.
     ~TFormMain() override;
 
-    // The settings dialog and the model definition editor have not been
-    // wired yet; their entries stay disabled.
+    // The model definition editor; on OK define.ini is written.
     void MenuFileDefineClick();
+    // The settings dialog. On OK the window is hidden, the guide data
+    // cleared, the settings taken over (the recorder set rebuilt, config.ini
+    // and the option file written), the grid columns reset to the station
+    // table and the views updated; the window is shown again (which updates
+    // them once more) in every case.
     void MenuFileConfigTvChClick();
     void MenuFileCloseClick();
     void MenuTvDeleteClick();

@@ -175,7 +175,8 @@ inline void ReadInfos()
 }
 
 // Acts on every modal dialog of type T that opens while it lives (polled
-// from the event loop, so it acts inside the dialog's own loop).
+// from the event loop, so it acts inside the dialog's own loop), once per
+// dialog.
 template <class T>
 class TModalScript {
 public:
@@ -184,10 +185,10 @@ public:
         timer_.setInterval(10);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             T* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
-            // (A dialog made later may sit where the last one was.)
-            if (!dialog) last_ = nullptr;
-            if (!dialog || dialog == last_) return;
-            last_ = dialog;
+            // A dialog made later may sit where the last one was: the mark
+            // is on the dialog object itself.
+            if (!dialog || dialog->property(kMark).toBool()) return;
+            dialog->setProperty(kMark, true);
             ++count;
             act_(dialog);
         });
@@ -196,9 +197,9 @@ public:
     int count = 0;
 
 private:
+    static constexpr const char* kMark = "tivaloScripted";
     std::function<void(T*)> act_;
     QTimer timer_;
-    T* last_ = nullptr;
 };
 
 // The names of the files moved into a folder (what an atomic replace does

@@ -7,9 +7,13 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "MainTestKit.h"
 #include "app/DataCursorTv.h"
+#include "platform/Barrier.h"
+#include "ui/FormConfig.h"
+#include "ui/FormDefine.h"
 #include "ui/FormVersion.h"
 #include "ui/FrameRdRecList.h"
 #include "ui/FrameTvPaper.h"
@@ -125,6 +129,114 @@ private slots:
         QVERIFY(cache >= 0);
         QVERIFY(order < cache);
         QCOMPARE(apptest::SectionLines(TPanelTvProgramColumnConfig::GetFileName(), "TvProgColumnChannel"), 2);
+    }
+
+    // Cancel leaves the settings file, the recorder set and the views as
+    // they were.
+    void settingsCancelled()
+    {
+        TMainWorld w;
+        w.WriteConfig(2);
+        TFormMain form;
+        form.showMaximized();
+        QVERIFY(uitest::WaitFor([] { return AllIdle(); }));
+        const std::string before = apptest::ReadBytes(TDataConfig::GetFileName());
+        const TGetRdStanderd* driver = Rd(0).Driver();
+        const int reads = ListReads(w.X5);
+        TModalScript<TFormConfig> cancel([](TFormConfig* d) { d->BtnCancel->click(); });
+        form.MenuFileConfigTvCh->trigger();
+        QCOMPARE(cancel.count, 1);
+        uitest::WaitFor([] { return false; }, 200);
+        QCOMPARE(apptest::ReadBytes(TDataConfig::GetFileName()), before);
+        QVERIFY(Rd(0).Driver() == driver);
+        QCOMPARE(ListReads(w.X5), reads);
+        QVERIFY(form.isVisible());
+    }
+
+    // OK: the settings are taken over and written, the recorder set is
+    // rebuilt, the grid gets one column per visible station again, every
+    // recorder reads its list again (asked twice in a row, the second
+    // request takes the place of the first) and the window is back,
+    // maximised.
+    void settingsTakenOver()
+    {
+        TMainWorld w;
+        w.WriteConfig(2);
+        TFormMain form;
+        form.showMaximized();
+        QVERIFY(uitest::WaitFor([] { return AllIdle(); }));
+        TPanelTvProgramColumnConfig& columns = *form.Main->TvPaper->Config;
+        columns.Items.Delete(0);
+        const TGetRdStanderd* driver = Rd(0).Driver();
+        const int x5 = ListReads(w.X5), xd91 = ListReads(w.XD91);
+        TModalScript<TFormConfig> ok([](TFormConfig* d) {
+            fetchtest::AddTvGuideStation(d->Config->Channel, "ＴＢＳ", 1027, "0130", 0)->UseTvGuide = false;
+            d->BtnOk->click();
+        });
+        form.MenuFileConfigTvCh->trigger();
+        QCOMPARE(ok.count, 1);
+        QVERIFY(form.isVisible());
+        QVERIFY(form.windowState() & Qt::WindowMaximized);
+        QCOMPARE(DM->Config->Channel.Items.Count(), 3);
+        QVERIFY(apptest::ReadBytes(TDataConfig::GetFileName()).find("ＴＢＳ") != std::string::npos);
+        QVERIFY(platform::FileExists(TDataRd::InfoFileName()));
+        QVERIFY(Rd(0).Driver() != driver);
+        QCOMPARE(columns.Items.Count(), 3);
+        QVERIFY(uitest::WaitFor([&] { return ListReads(w.X5) > x5 && ListReads(w.XD91) > xd91 && AllIdle(); }, 10000));
+    }
+
+    // A settings file that cannot be written is reported; a handler that
+    // fails on the way still brings the window back, and the failure is
+    // reported.
+    void settingsFailuresBringTheWindowBack()
+    {
+        TMainWorld w;
+        w.WriteConfig(1);
+        TFormMain form;
+        form.showMaximized();
+        QVERIFY(uitest::WaitFor([] { return AllIdle(); }));
+        QVERIFY(platform::RemoveFile(TDataConfig::GetFileName()));
+        QVERIFY(platform::MakeFolders(TDataConfig::GetFileName() + "/"));
+        TModalScript<TFormConfig> ok([](TFormConfig* d) { d->BtnOk->click(); });
+        {
+            uitest::TMessageLog boxes;
+            form.MenuFileConfigTvCh->trigger();
+            QCOMPARE(boxes.texts.size(), size_t(1));
+            QVERIFY(form.isVisible());
+        }
+
+        std::vector<std::string> reports;
+        platform::SetExceptionReporter([&](const std::string& m) { reports.push_back(m); });
+        SetMessageDialogFunc([](const TMessageDialogRequest&) -> QMessageBox::StandardButton {
+            throw std::runtime_error("box failed");
+        });
+        form.MenuFileConfigTvCh->trigger();
+        SetMessageDialogFunc(nullptr);
+        platform::SetExceptionReporter(nullptr);
+        QCOMPARE(ok.count, 2);
+        QVERIFY(form.isVisible());
+        QCOMPARE(reports.size(), size_t(1));
+        QVERIFY(reports[0].find("box failed") != std::string::npos);
+    }
+
+    // The definition editor writes define.ini on OK only.
+    void definitionEditor()
+    {
+        TMainWorld w;
+        TFormMain form;
+        TRenameLog renames(w.folder.Path());
+        {
+            TModalScript<TFormDefine> cancel([](TFormDefine* d) { d->BtnCancel->click(); });
+            form.MenuFileDefine->trigger();
+            QCOMPARE(cancel.count, 1);
+        }
+        QVERIFY(renames.Names().empty());
+        {
+            TModalScript<TFormDefine> ok([](TFormDefine* d) { d->BtnOk->click(); });
+            form.MenuFileDefine->trigger();
+            QCOMPARE(ok.count, 1);
+        }
+        QCOMPARE(renames.Names(), (std::vector<std::string>{"define.ini"}));
     }
 
     void menus()
