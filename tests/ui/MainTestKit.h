@@ -52,7 +52,10 @@ inline TDateTimeCtrl HourFromNow(int hours)
     t.SetNow();
     t.Minute = 0;
     t.Second = 0;
-    t.IncHour(hours);
+    if (hours >= 0)
+        t.IncHour(hours);
+    else
+        t.DecHour(-hours);
     return t;
 }
 

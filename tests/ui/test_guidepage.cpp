@@ -16,7 +16,9 @@
 #include "ui/FrameRdRec.h"
 #include "ui/FrameConfigTvColumn.h"
 #include "ui/FrameTvPaper.h"
+#include "views/PanelTvProgramColumn.h"
 #include "views/PanelTvProgramColumnConfig.h"
+#include "views/PanelTvProgramDateList.h"
 #include "views/PanelTvProgramColumnData.h"
 
 using namespace maintest;
@@ -178,6 +180,39 @@ private slots:
         remove->trigger();
         uitest::WaitFor([] { return false; }, 200);
         QCOMPARE(g.w.XD91.Requests().size() + g.w.X5.Requests().size(), before);
+    }
+
+    // With OldDay 1 the guide's range starts at this hour yesterday, for
+    // the grid and the date list alike, and the grid shows the current hour
+    // at the top.
+    void guideStartsOldDayBack()
+    {
+        TMainWorld w;
+        w.WriteConfig(0, true, [](TDataConfig& c) { c.Normal.OldDay = 1; });
+        TFormMain form;
+        form.resize(800, 600);
+        form.show();
+        TFrameTvPaper& page = *form.Main->TvPaper;
+        const TDateTimeCtrl expected = HourFromNow(-24);
+        QCOMPARE(page.Config->BaseTime.Compare(expected), 0);
+        QCOMPARE(page.DateList->BaseTime.Compare(expected), 0);
+        QCOMPARE(page.Column->GetTopHour(), 24);
+    }
+
+    // Showing the guide tab again gives the grid the keyboard focus.
+    void guideTabFocusesTheGrid()
+    {
+        TMainWorld w;
+        w.WriteConfig(0);
+        TFormMain form;
+        form.resize(800, 600);
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.Main->PCtrl->setCurrentIndex(1);
+        QVERIFY(!form.Main->TvPaper->Column->isAncestorOf(QApplication::focusWidget()));
+        form.Main->PCtrl->setCurrentIndex(0);
+        QVERIFY(form.Main->TvPaper->Column->isAncestorOf(QApplication::focusWidget()));
     }
 
     // OK: the new order shows at once, is written, and the marks stay.
