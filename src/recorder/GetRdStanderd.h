@@ -125,6 +125,10 @@ using TGetRdErrorEvent = std::function<void(TGetRdStanderd* sender, int code)>;
 constexpr int kRdErrorEntryNotFound = -1;
 constexpr int kRdErrorReplayMissing = -2;   // a replayed page file is missing
 constexpr int kRdErrorStepFailed = -3;      // a step could not be built
+// -4: the write (add, change or delete) was sent and answered, but the list
+//     read that follows it did not give a list; the recorder set keeps the
+//     list it had, which no longer shows the write. Read the list again.
+constexpr int kRdErrorListNotRead = -4;
 
 class TGetRdStanderd {
 public:
