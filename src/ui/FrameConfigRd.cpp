@@ -105,19 +105,25 @@ void TFrameConfigRd::ShowItem(TDataConfigRdItem* entry, int /*index*/)
     SettingPage->ShowItem();
     ChannelPage->Item = entry;
     ChannelPage->Channel = &Config->Channel;
-    ChannelPage->Info->Assign(entry->Info);
-    ChannelPage->ShowItem();
     EncodePage->Clear();
     EncodePage->Item = entry;
-    EncodePage->Info->Assign(entry->Info);
     EncodePage->DisplayConfig = &entry->DisplayConfig;
-    EncodePage->ShowItem();
     MailPage->Item = entry;
     MailPage->ShowItem();
     PCtrl->setCurrentWidget(TabSheetConfig);
-    PCtrl->setTabVisible(PCtrl->indexOf(TabSheetCh), entry->Info.Channel.Items.Count() > 0);
-    PCtrl->setTabVisible(PCtrl->indexOf(TabSheetEncode), entry->Info.Encode.Items.Count() > 0);
+    ShowOptions(*entry);
     PCtrl->setEnabled(true);
+}
+
+void TFrameConfigRd::ShowOptions(const TDataConfigRdItem& entry)
+{
+    ChannelPage->Info->Assign(entry.Info);
+    ChannelPage->ShowItem();
+    EncodePage->Clear();
+    EncodePage->Info->Assign(entry.Info);
+    EncodePage->ShowItem();
+    PCtrl->setTabVisible(PCtrl->indexOf(TabSheetCh), entry.Info.Channel.Items.Count() > 0);
+    PCtrl->setTabVisible(PCtrl->indexOf(TabSheetEncode), entry.Info.Encode.Items.Count() > 0);
 }
 
 void TFrameConfigRd::ReleaseItem()
@@ -227,6 +233,10 @@ void TFrameConfigRd::BtnInfoGetClick()
 
 void TFrameConfigRd::TestFinished()
 {
+    const int tested = TestIndex;
     TestIndex = -1;
-    ShowSelected();
+    // The test changed the option set only: the edits, the tab and the
+    // focus stay as the user left them, also in the middle of typing.
+    if (tested >= 0 && tested == LBoxRd->currentRow() && tested < Config->ConfigRd.Items.Count())
+        ShowOptions(*Config->ConfigRd.Items.GetItem(tested));
 }

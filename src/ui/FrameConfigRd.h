@@ -45,6 +45,9 @@ public:
     // disabled.
     void ShowList();
     void ShowItem(TDataConfigRdItem* entry, int index);
+    // The channel and encoder sub-pages and their tabs from entry's option
+    // set; the other sub-pages and the current tab are left alone.
+    void ShowOptions(const TDataConfigRdItem& entry);
     void ShowSelected();
     // Every line from its recorder's current name.
     void RefreshNames();

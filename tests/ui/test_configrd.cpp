@@ -523,6 +523,58 @@ private slots:
         QVERIFY(folders_->Messages().empty());
     }
 
+    // While a slow recorder answers the test, the user types on with the
+    // focus kept in an edit of the recorder: the answer brings the option
+    // lists and leaves the typed text, the tab and the focus alone; the
+    // text is stored when the edit is left (here by OK).
+    void typingWhileTheTestAnswers_data()
+    {
+        QTest::addColumn<bool>("memo");   // false: the address on the basic tab; true: the mail memo
+        QTest::newRow("address") << false;
+        QTest::newRow("mail memo") << true;
+    }
+    void typingWhileTheTestAnswers()
+    {
+        QFETCH(bool, memo);
+        TRecorderEmulator emu;
+        QVERIFY(emu.Start());
+        emu.AddFault(TEmuFault::Slow, "", 1, 400);
+        live_->ConfigRd.Items.GetItem(0)->MailUsed = true;
+        TFrameConfigRd& page = Open();
+        TDataConfigRdItem& rd = *dialog_->Config->ConfigRd.Items.GetItem(0);
+        TypeAndLeave(page.SettingPage->EditPort, std::to_string(emu.Port()));
+        Click(page.BtnInfoGet);
+        QVERIFY(uitest::WaitFor([&] { return emu.Requests().size() > 0; }, 5000));
+        QVERIFY(page.TestRd->Driver()->Running());
+
+        QWidget* tab = memo ? page.TabSheetMail : page.TabSheetConfig;
+        QWidget* editor = memo ? static_cast<QWidget*>(page.MailPage->MemoMsg) : page.SettingPage->EditAdr;
+        page.PCtrl->setCurrentWidget(tab);
+        editor->setFocus();
+        if (memo)
+            page.MailPage->MemoMsg->selectAll();
+        else
+            page.SettingPage->EditAdr->selectAll();
+        QTest::keyClicks(editor, "127.0.0.");
+        QVERIFY(uitest::WaitFor([&] { return TabShown(page.PCtrl, page.TabSheetCh); }, 5000));
+        QCOMPARE(page.TestIndex, -1);
+        QTest::keyClicks(editor, "2");
+        const QString shown = memo ? page.MailPage->MemoMsg->toPlainText() : page.SettingPage->EditAdr->text();
+        QCOMPARE(shown, QStringLiteral("127.0.0.2"));
+        QCOMPARE(dialog_->focusWidget(), editor);
+        QCOMPARE(page.PCtrl->currentWidget(), tab);
+        QVERIFY(rd.Info.Channel.Items.Count() > 0 && rd.Info.Encode.Items.Count() > 0);
+        QVERIFY(TabShown(page.PCtrl, page.TabSheetEncode));
+        QCOMPARE(page.ChannelPage->ChoiceBox->count(), rd.Info.Channel.Items.Count() + 1);
+        QCOMPARE(int(page.EncodePage->ModeFrames.size()), rd.Info.Encode.Items.Count());
+
+        dialog_->BtnOkClick();
+        QCOMPARE(dialog_->result(), int(QDialog::Accepted));
+        QCOMPARE(memo ? rd.MailMessage : rd.Host, std::string("127.0.0.2"));
+        QCOMPARE(memo ? rd.Host : rd.MailMessage, memo ? TRecorderEmulator::Host() : std::string(kRdDefaultMailMessage));
+        QVERIFY(folders_->Messages().empty());
+    }
+
     // With a slow answer, deleting the recorder under test or closing the
     // dialog stops the test: no answer reaches freed settings.
     void slowAnswerThenDeleteOrClose_data()
