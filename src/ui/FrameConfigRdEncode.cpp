@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -86,11 +87,18 @@ void TFrameConfigRdEncodeMode::DrawPreview()
 
 void TFrameConfigRdEncodeMode::PickColorOf(TColor TDataConfigRdConfigEncodeItem::*color)
 {
-    TDataConfigRdConfigEncodeItem* colors = Colors();
-    TColor chosen = colors->*color;
-    if (!ui::PickColor(this, colors->*color, chosen)) return;
-    colors->*color = chosen;
-    ShowItem();
+    // The dialog runs the loop: a connection test ending meanwhile frees
+    // the frames, this one and its encoder with them. What is needed
+    // afterwards is held here, and the dialog hangs on the window.
+    TDataConfigRdConfig* config = DisplayConfig;
+    const int mode = EncodeItem->Mode;
+    const QPointer<QWidget> list = parentWidget();
+    TColor chosen = Colors()->*color;
+    if (!ui::PickColor(window(), chosen, chosen)) return;
+    config->Encode.ItemOfModeOrAdd(mode)->*color = chosen;
+    if (!list) return;
+    for (auto* frame : list->findChildren<TFrameConfigRdEncodeMode*>(Qt::FindDirectChildrenOnly))
+        if (frame->EncodeItem->Mode == mode) frame->ShowItem();
 }
 
 TFrameConfigRdEncode::TFrameConfigRdEncode(QWidget* parent)

@@ -575,6 +575,43 @@ private slots:
         QVERIFY(folders_->Messages().empty());
     }
 
+    // A colour dialog open while the test answers: the answer rebuilds the
+    // encoder frames under it (the dialog runs the loop); the confirmed
+    // colour is stored for its encoder and shown by the frame showing it now.
+    void colourDialogOpenWhileTheTestAnswers()
+    {
+        TRecorderEmulator emu;
+        QVERIFY(emu.Start());
+        emu.AddFault(TEmuFault::Slow, "", 1, 300);
+        AddEncoder(live_->ConfigRd.Items.GetItem(0)->Info, 0);
+        TFrameConfigRd& page = Open();
+        TDataConfigRdItem& rd = *dialog_->Config->ConfigRd.Items.GetItem(0);
+        TypeAndLeave(page.SettingPage->EditPort, std::to_string(emu.Port()));
+        Click(page.BtnInfoGet);
+        QVERIFY(uitest::WaitFor([&] { return emu.Requests().size() > 0; }, 5000));
+        page.PCtrl->setCurrentWidget(page.TabSheetEncode);
+        TFrameConfigRdEncodeMode* before = page.EncodePage->ModeFrames.at(0);
+        ui::SetColorDialog([&](QWidget*, TColor, TColor& chosen) {
+            uitest::WaitFor([&] { return page.TestIndex < 0; }, 5000);
+            chosen = clAqua;
+            return true;
+        });
+        Click(before->BtnBack);
+        QCOMPARE(page.TestIndex, -1);
+        QVERIFY(rd.Info.Encode.Items.IndexOfMode(0) >= 0);
+        QVERIFY(!page.EncodePage->ModeFrames.empty());
+        const int index = rd.DisplayConfig.Encode.Items.IndexOfMode(0);
+        QVERIFY(index >= 0);
+        QCOMPARE(rd.DisplayConfig.Encode.Items.GetItem(index)->ColorBack, clAqua);
+        int shown = 0;
+        for (TFrameConfigRdEncodeMode* frame : page.EncodePage->ModeFrames)
+            if (frame->EncodeItem->Mode == 0) {
+                QCOMPARE(frame->PanelColorBack->palette().color(QPalette::Window), QColor(0, 255, 255));
+                ++shown;
+            }
+        QCOMPARE(shown, 1);
+    }
+
     // With a slow answer, deleting the recorder under test or closing the
     // dialog stops the test: no answer reaches freed settings.
     void slowAnswerThenDeleteOrClose_data()
