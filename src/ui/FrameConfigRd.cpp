@@ -216,13 +216,15 @@ void TFrameConfigRd::BtnInfoGetClick()
     if (row < 0 || row >= Config->ConfigRd.Items.Count()) return;
     TDataConfigRdItem* entry = Config->ConfigRd.Items.GetItem(row);
     const TDataDefineRdItem* model = Defines ? Defines->FindByName(entry->MatineCode) : nullptr;
-    if (!model) {
+    const auto refuse = [this] {
         ShowMessageDialog(this, TMsgDlgType::Warning, "機種が選ばれていないため接続テストできません。機種を選んでください。");
-        return;
-    }
+    };
+    if (!model) return refuse();
     StopTest();
-    TestIndex = row;
     TestRd->SetEngine(model->Engine);
+    // A model whose engine code has no driver is refused alike.
+    if (!TestRd->Driver()) return refuse();
+    TestIndex = row;
     TestRd->SetRecReserve(TestReserve.get());
     TestRd->SetInfo(&entry->Info);
     if (TDataConfigRdItem* config = TestRd->GetConfig()) config->Assign(*entry);

@@ -665,28 +665,35 @@ private slots:
         if (how == 0) QCOMPARE(dialog_->Config->ConfigRd.Items.GetItem(0)->Info.Channel.Items.Count(), 0);
     }
 
-    // A recorder whose model is not defined (a new one has none) is not
-    // tested: a message, and no request goes out.
+    // A recorder whose model is not defined (a new one has none), or whose
+    // model's engine has no driver, is not tested: a message, no request
+    // goes out and no test is left running.
     void testWithoutAModelSendsNothing_data()
     {
         QTest::addColumn<QByteArray>("model");
-        QTest::newRow("new recorder") << QByteArray("");
-        QTest::newRow("unknown model") << QByteArray("RD-ZZ");
+        QTest::addColumn<int>("engine");   // the model's engine code; -1: as defined
+        QTest::newRow("new recorder") << QByteArray("") << -1;
+        QTest::newRow("unknown model") << QByteArray("RD-ZZ") << -1;
+        QTest::newRow("engine without a driver") << QByteArray("RD-X5") << 9;
     }
     void testWithoutAModelSendsNothing()
     {
         QFETCH(QByteArray, model);
+        QFETCH(int, engine);
         TRecorderEmulator emu;
         QVERIFY(emu.Start());
         live_->ConfigRd.Items.GetItem(0)->MatineCode = model.toStdString();
+        TDataDefineRdItems& models = define_->DefineRd.Items;
+        if (engine >= 0) models.GetItem(models.IndexOfName(model.toStdString()))->Engine = static_cast<TRdEngine>(engine);
         TFrameConfigRd& page = Open();
-        QCOMPARE(page.SettingPage->CBoxMatine->currentIndex(), -1);
+        QCOMPARE(page.SettingPage->CBoxMatine->currentIndex(), models.IndexOfName(model.toStdString()));
         TypeAndLeave(page.SettingPage->EditPort, std::to_string(emu.Port()));
         Click(page.BtnInfoGet);
-        QCOMPARE(folders_->Messages().size(), size_t(1));
+        QCOMPARE(folders_->Messages(), TNames{"機種が選ばれていないため接続テストできません。機種を選んでください。"});
         Settle(200);
         QCOMPARE(emu.ConnectionCount(), 0);
         QVERIFY(page.TestRd->Driver() == nullptr);
+        QCOMPARE(page.TestIndex, -1);
     }
 
     // OK refuses recorder names that key the same sections: a message, the
