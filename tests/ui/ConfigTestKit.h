@@ -2,7 +2,8 @@
 // Shared pieces of the settings dialog and definition editor tests, beside
 // UiTestKit.h: a temporary program folder with the shipped definitions and
 // a temporary key folder, message boxes and colour dialogs answered without
-// a nested loop, and list boxes, buttons and edits driven as a user would.
+// a nested loop, a BS digital station list from a cache, and list boxes,
+// buttons and edits driven as a user would.
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,8 +19,11 @@
 #include "app/AppTestKit.h"
 #include "platform/Files.h"
 #include "platform/Secret.h"
-#include "tv/FetchTestKit.h"
 #include "support/Color.h"
+#include "support/FileLocations.h"
+#include "support/StringListKey.h"
+#include "tv/DataTvChannel.h"
+#include "tv/FetchTestKit.h"
 #include "ui/ColorDialog.h"
 #include "ui/FormTools.h"
 #include "ui/FrameConfigTvChPage.h"
@@ -72,6 +76,32 @@ private:
     QTemporaryDir keys_;
     uitest::TMessageLog log_;
 };
+
+// --- the BS digital station page without the network ---
+
+// BSn: channel 100+n, on a grid page of its own (so that unchecking it
+// deletes it from the table).
+inline void SetBsDigitalStation(TDataTvChannelItem& station, int n)
+{
+    station.Name = "BS" + std::to_string(n);
+    station.ChannelTv = 100 + n;
+    station.ChannelEx = 100 + n;
+    station.Mode = tcmBsDigital;
+    station.AdrNo = "3001";
+    station.PageNo = n - 1;
+    station.UseTvGuide = true;
+}
+
+// The page's cache in the temp folder, which it lists BS1..BScount from
+// instead of fetching.
+inline bool WriteBsDigitalCache(int count)
+{
+    TDataTvChannel cache;
+    for (int n = 1; n <= count; ++n) SetBsDigitalStation(*cache.Items.Add(), n);
+    TStringListKey key;
+    cache.SaveToKey(key);
+    return key.SaveToFile(GetTempFolder() + "tmp_ChBsDigital.ini");
+}
 
 // --- driving widgets as the user does ---
 

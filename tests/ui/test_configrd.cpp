@@ -23,6 +23,7 @@
 #include "app/DM.h"
 #include "app/DataConfig.h"
 #include "app/DataDefine.h"
+#include "ConfigTvChKit.h"
 #include "helpers/RecorderEmulator.h"
 #include "platform/Dispatch.h"
 #include "recorder/DataRd.h"
@@ -36,6 +37,8 @@
 #include "ui/FrameConfigRdEncode.h"
 #include "ui/FrameConfigRdMail.h"
 #include "ui/FrameConfigRdSetting.h"
+#include "ui/FrameConfigTvCh.h"
+#include "ui/FrameConfigTvChBsD.h"
 #include "views/ListViewV.h"
 
 using configtest::ChooseRow;
@@ -367,28 +370,62 @@ private slots:
         QVERIFY(HasPixel(rows.copy(120, 40, 200, 20), QColor(255, 255, 255)));
     }
 
-    // Stations deleted on the station tab (as unchecking does) are gone
-    // from the channel map's rows when its tab is shown again; nothing
-    // refers to the freed stations.
-    void stationsDeletedOnTheStationTab()
+    // Stations checked and unchecked on the BS digital station page come
+    // and go in the channel map's rows when its tab is shown again; the
+    // station of the row clicked last is deleted by unchecking it, and
+    // nothing refers to it afterwards.
+    void stationsCheckedOnTheStationTab()
     {
+        QVERIFY(configtest::WriteBsDigitalCache(3));
+        TDataTvChannelItem* bs1 = live_->Channel.Items.Add();
+        configtest::SetBsDigitalStation(*bs1, 1);
+        bs1->Visible = true;
         AddChannelOption(live_->ConfigRd.Items.GetItem(0)->Info, "1 NHK総合", "1", 1);
         TFrameConfigRd& page = Open();
-        dialog_->PCtrl->setCurrentWidget(dialog_->TabSheetRd);
+        TFrameConfigRdCh& ch = *page.ChannelPage;
+        TFrameConfigTvChBsD& bs = *dialog_->TvChPage->BsDPage;
+        const auto rowNames = [&] {
+            TNames names;
+            for (const auto& row : ch.Rows()) names.push_back(row.Name);
+            return names;
+        };
+        // A click on a row's check box on the station tab, then back to
+        // the recorder page, whose channel tab is current.
+        const auto clickStation = [&](int row) {
+            dialog_->PCtrl->setCurrentWidget(dialog_->TabSheetTvCh);
+            dialog_->TvChPage->SetActiveSheet(1);
+            tvchtest::ClickCheck(bs.ChkLBoxCh, row);
+            dialog_->PCtrl->setCurrentWidget(dialog_->TabSheetRd);
+        };
         page.PCtrl->setCurrentWidget(page.TabSheetCh);
-        QCOMPARE(page.ChannelPage->Rows().size(), size_t(3));
-        page.ChannelPage->ListView->SetItemIndex(2);
-        page.ChannelPage->ListView->OnClick(page.ChannelPage->ListView);
+        QCOMPARE(rowNames(), (TNames{"ＮＨＫ総合", "ＮＨＫ教育", "ＢＳ１", "BS1"}));
+        ch.ListView->SetItemIndex(3);
+        ch.ListView->OnClick(ch.ListView);
+        QVERIFY(ch.ChoiceBox->isVisible());
+        QVERIFY(!bs.Fetcher.Running());
+        QCOMPARE(tvchtest::RowTexts(bs.ChkLBoxCh), (TNames{"BS1", "BS2", "BS3"}));
+        QCOMPARE(tvchtest::RowChecks(bs.ChkLBoxCh), (std::vector<bool>{true, false, false}));
 
-        dialog_->PCtrl->setCurrentWidget(dialog_->TabSheetTvCh);
+        clickStation(1);   // BS2 checked: added
+        QCOMPARE(rowNames(), (TNames{"ＮＨＫ総合", "ＮＨＫ教育", "ＢＳ１", "BS1", "BS2"}));
+        QVERIFY(!ch.ChoiceBox->isVisible());
+        clickStation(0);   // BS1 unchecked: deleted
         TDataTvChannelItems& stations = dialog_->Config->Channel.Items;
-        stations.Delete(0);
-        stations.Delete(2);   // "ＢＳ１", the row that was clicked
-        dialog_->PCtrl->setCurrentWidget(dialog_->TabSheetRd);
-        QCOMPARE(page.ChannelPage->Rows().size(), size_t(1));
-        QCOMPARE(page.ChannelPage->RowTexts(0)[0], std::string("ＮＨＫ教育"));
-        QVERIFY(!page.ChannelPage->ChoiceBox->isVisible());
-        page.ChannelPage->ListView->ListBox()->grab();
+        QCOMPARE(stations.Count(), 5);
+        QCOMPARE(rowNames(), (TNames{"ＮＨＫ総合", "ＮＨＫ教育", "ＢＳ１", "BS2"}));
+        QCOMPARE(ch.RowTexts(3), (TNames{"BS2", ""}));
+        QCOMPARE(ch.ListView->Items.Count(), 4);
+        QCOMPARE(page.PCtrl->currentWidget(), page.TabSheetCh);
+        uitest::SavePng(dialog_.get(), QStringLiteral("config_rd_channel_after_station_tab"));
+        const QImage rows = ch.ListView->ListBox()->grab().toImage();
+        QVERIFY(HasText(rows.copy(0, 3 * 20, 120, 20)));
+        QVERIFY(!HasText(rows.copy(0, 4 * 20, 120, 20)));
+
+        clickStation(1);   // BS2 unchecked: deleted
+        QCOMPARE(stations.Count(), 4);
+        QCOMPARE(rowNames(), (TNames{"ＮＨＫ総合", "ＮＨＫ教育", "ＢＳ１"}));
+        QCOMPARE(ch.ListView->Items.Count(), 3);
+        ch.ListView->ListBox()->grab();
     }
 
     // One colour frame per encoder; the colour entry is made when missing;

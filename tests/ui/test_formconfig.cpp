@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include "ConfigTestKit.h"
+#include "ConfigTvChKit.h"
 #include "app/DataConfig.h"
 #include "app/DataDefine.h"
 #include "platform/Secret.h"
@@ -32,6 +33,8 @@
 #include "ui/FrameConfigRd.h"
 #include "ui/FrameConfigRdMail.h"
 #include "ui/FrameConfigRdSetting.h"
+#include "ui/FrameConfigTvCh.h"
+#include "ui/FrameConfigTvChBsD.h"
 #include "ui/UpDown.h"
 
 using configtest::ChooseRow;
@@ -122,6 +125,11 @@ private slots:
     // on the general tab every time it is shown.
     void cancelAfterEditsChangesNothing()
     {
+        // BS1 in the table; the BS digital page lists BS1..BS3 from its cache.
+        QVERIFY(configtest::WriteBsDigitalCache(3));
+        TDataTvChannelItem* bs1 = live_->Channel.Items.Add();
+        configtest::SetBsDigitalStation(*bs1, 1);
+        bs1->Visible = true;
         const std::string liveBefore = ConfigText(*live_);
         const std::string configBefore = folders_->File("config.ini");
         const std::string defineBefore = folders_->File("define.ini");
@@ -149,7 +157,12 @@ private slots:
             Click(open.Genre().BtnAdd);
             TypeAndLeave(open.Genre().EditGenre, "新ジャンル");
             d.PCtrl->setCurrentWidget(d.TabSheetTvCh);
-            d.Config->Channel.Items.Delete(0);   // as unchecking the station does
+            d.TvChPage->SetActiveSheet(1);
+            QListWidget* bsList = d.TvChPage->BsDPage->ChkLBoxCh;
+            QCOMPARE(tvchtest::RowChecks(bsList), (std::vector<bool>{true, false, false}));
+            tvchtest::ClickCheck(bsList, 1);   // BS2 added
+            tvchtest::ClickCheck(bsList, 0);   // BS1 deleted
+            QCOMPARE(tvchtest::Names(d.Config->Channel.Items), (std::vector<std::string>{"ＮＨＫ", "BS2"}));
             d.PCtrl->setCurrentWidget(d.TabSheetRd);
             TypeAndLeave(open.Rd().SettingPage->EditName, "書斎");
             Click(open.Rd().BtnAdd);
