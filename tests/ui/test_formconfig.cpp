@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -214,20 +215,56 @@ private slots:
     }
 
     // What is typed last reaches the copy when OK is clicked, also when
-    // the click left the focus where it was.
+    // the click left the focus where it was: in a line edit, in the
+    // recorder's mail memo (stored on leaving it) and in a spin box.
+    void okStoresTheFocusedEdit_data()
+    {
+        QTest::addColumn<int>("editor");   // 0 the SMTP host, 1 the recorder's mail memo, 2 the SMTP port
+        QTest::newRow("line edit") << 0;
+        QTest::newRow("memo") << 1;
+        QTest::newRow("spin box") << 2;
+    }
     void okStoresTheFocusedEdit()
     {
+        QFETCH(int, editor);
+        live_->ConfigRd.Items.GetItem(0)->MailUsed = true;
+        live_->Mail.Port = 25;
         TOpenDialog open(*define_, *live_);
         TFormConfig& d = open.Dialog;
-        d.PCtrl->setCurrentWidget(d.TabSheetMail);
-        QLineEdit* host = open.Mail().EditSmtpHost;
-        host->setFocus();
-        host->selectAll();
-        QTest::keyClicks(host, "new.example.jp");
-        QCOMPARE(d.focusWidget(), host);
+        QWidget* focused = nullptr;
+        switch (editor) {
+        case 0:
+            d.PCtrl->setCurrentWidget(d.TabSheetMail);
+            focused = open.Mail().EditSmtpHost;
+            open.Mail().EditSmtpHost->selectAll();
+            break;
+        case 1:
+            d.PCtrl->setCurrentWidget(d.TabSheetRd);
+            open.Rd().PCtrl->setCurrentWidget(open.Rd().TabSheetMail);
+            focused = open.Rd().MailPage->MemoMsg;
+            open.Rd().MailPage->MemoMsg->selectAll();
+            break;
+        default:
+            d.PCtrl->setCurrentWidget(d.TabSheetMail);
+            focused = open.Mail().SpinEditPort;
+            open.Mail().SpinEditPort->selectAll();
+        }
+        focused->setFocus();
+        if (editor == 1) {
+            QTest::keyClicks(focused, "open %pass");
+            QTest::keyClick(focused, Qt::Key_Return);
+            QTest::keyClicks(focused, "%date");
+        } else {
+            QTest::keyClicks(focused, editor == 0 ? "new.example.jp" : "2525");
+        }
+        QCOMPARE(d.focusWidget(), focused);
         d.BtnOkClick();
         QCOMPARE(d.result(), int(QDialog::Accepted));
-        QCOMPARE(d.Config->Mail.Host, std::string("new.example.jp"));
+        const TDataConfig& copy = *d.Config;
+        QCOMPARE(copy.Mail.Host, std::string(editor == 0 ? "new.example.jp" : "smtp.example.jp"));
+        QCOMPARE(copy.ConfigRd.Items.GetItem(0)->MailMessage,
+                 std::string(editor == 1 ? "open %pass\r\n%date" : kRdDefaultMailMessage));
+        QCOMPARE(copy.Mail.Port, editor == 2 ? 2525 : 25);
     }
 
     // The up-downs hold their positions in range and store the position
