@@ -16,6 +16,7 @@
 #include "tv/DataTvScheduleItem.h"
 #include "ui/FormMailRd.h"
 #include "ui/FrameRdRate.h"
+#include "ui/RdRecFailure.h"
 #include "ui/UiKit.h"
 
 using ui::Q;
@@ -269,8 +270,8 @@ bool TFormRdRate::BookProgramme(QWidget* parent, const TDataTvScheduleItem& prog
     const TEdit edit = EditNew(parent, programme, rdIndex);
     TGetRd* rd = edit.Ok ? RecorderAt(edit.RdIndex) : nullptr;
     if (!rd) return false;
-    rd->AddRecReserve(*edit.Reserve);
-    return true;
+    return StartRdRequest(*rd, TRdRecRequest::Add, parent, nullptr,
+                          [&](TGetRd& r) { r.AddRecReserve(*edit.Reserve); });
 }
 
 bool TFormRdRate::ChangeReserve(QWidget* parent, const TDataRdRecReserveItem& reserve,
@@ -279,6 +280,6 @@ bool TFormRdRate::ChangeReserve(QWidget* parent, const TDataRdRecReserveItem& re
     const TEdit edit = EditChange(parent, reserve, info, rdIndex);
     TGetRd* rd = edit.Ok ? RecorderAt(edit.RdIndex) : nullptr;
     if (!rd) return false;
-    rd->ChangeRecReserve(reserveIndex, *edit.Reserve);
-    return true;
+    return StartRdRequest(*rd, TRdRecRequest::Change, parent, nullptr,
+                          [&](TGetRd& r) { r.ChangeRecReserve(reserveIndex, *edit.Reserve); });
 }

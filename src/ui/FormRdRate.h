@@ -89,10 +89,12 @@ public:
     static TEdit EditChange(QWidget* parent, const TDataRdRecReserveItem& reserve,
                             const TDataRdRecReserveInfo& info, int rdIndex);
     // EditNew, then on OK the add on the recorder chosen last. Gives whether
-    // the add was started.
+    // the add was started; an add the recorder refuses or that fails is told
+    // in a box (StartRdRequest, RdRecFailure.h).
     static bool BookProgramme(QWidget* parent, const TDataTvScheduleItem& programme, int rdIndex);
     // EditChange, then on OK the change of entry reserveIndex of recorder
-    // rdIndex. Gives whether the change was started.
+    // rdIndex. Gives whether the change was started; its failure is told as
+    // the add's is.
     static bool ChangeReserve(QWidget* parent, const TDataRdRecReserveItem& reserve,
                               const TDataRdRecReserveInfo& info, int rdIndex, int reserveIndex);
 

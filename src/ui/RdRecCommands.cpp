@@ -7,6 +7,7 @@
 #include "recorder/GetRdStanderd.h"
 #include "ui/FormRdRate.h"
 #include "ui/MessageDialog.h"
+#include "ui/RdRecFailure.h"
 
 namespace {
 
@@ -54,8 +55,8 @@ bool TRdRecCommands::DeleteSelected()
     const TRdRecPlace place = SelectedReservePlace();
     TGetRd* rd = RecorderWithDriver(place.Rd);
     if (!rd) return false;
-    rd->DeleteRecReserve(place.Index);
-    return true;
+    return StartRdRequest(*rd, TRdRecRequest::Delete, owner_, nullptr,
+                          [&](TGetRd& r) { r.DeleteRecReserve(place.Index); });
 }
 
 bool TRdRecCommands::ChangeSelected()
@@ -69,11 +70,12 @@ bool TRdRecCommands::ChangeSelected()
     change->Entry = std::make_unique<TDataRdRecReserveItem>();
     change->Entry->Assign(*Entry(place.Rd)->RecReserve->Items.GetItem(place.Index));
     std::weak_ptr<TRdRecCommands*> self = self_;
-    rd->SetOnFinish([self, change](TGetRdStanderd* sender) {
-        if (const auto alive = self.lock()) (*alive)->DetailReady(change, sender);
-    });
-    rd->GetRecReserveDetail(place.Index);
-    return true;
+    return StartRdRequest(
+        *rd, TRdRecRequest::Detail, owner_,
+        [self, change](TGetRdStanderd* sender) {
+            if (const auto alive = self.lock()) (*alive)->DetailReady(change, sender);
+        },
+        [&](TGetRd& r) { r.GetRecReserveDetail(place.Index); });
 }
 
 void TRdRecCommands::DetailReady(std::shared_ptr<TChange> change, TGetRdStanderd* sender)
@@ -116,7 +118,8 @@ void TRdRecCommands::Edit(const std::shared_ptr<TChange>& change)
         ShowMessageDialog(owner_, TMsgDlgType::Warning, kChangeLost);
         return;
     }
-    RecorderWithDriver(change->Place.Rd)->ChangeRecReserve(index, *edit.Reserve);
+    StartRdRequest(*RecorderWithDriver(change->Place.Rd), TRdRecRequest::Change, owner_, nullptr,
+                   [&](TGetRd& r) { r.ChangeRecReserve(index, *edit.Reserve); });
 }
 
 int TRdRecCommands::Relocate(const TChange& change)

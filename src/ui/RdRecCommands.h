@@ -16,7 +16,9 @@
 // only when exactly one entry matches is the change sent, for that
 // position, and the driver selects that entry again and checks the
 // recorder's page against it before it posts. Otherwise the user is told
-// and nothing is sent. A failed detail read opens nothing.
+// and nothing is sent. A failed detail read opens nothing. The detail read,
+// the change, the delete and the add each tell their failure, or that the
+// recorder's model cannot do them, in a box (StartRdRequest, RdRecFailure.h).
 //
 // Changes that finish while an editor is open wait for it to close.
 #include <deque>
@@ -51,10 +53,11 @@ public:
     TRdRecCommands& operator=(const TRdRecCommands&) = delete;
 
     // Deletes the selected reservation on its recorder (no question asked);
-    // false when nothing was started.
+    // false when nothing was started (nothing selected, or a recorder that
+    // cannot delete, which is told).
     bool DeleteSelected();
     // Starts a change of the selected reservation; false when nothing was
-    // started.
+    // started (as for the delete).
     bool ChangeSelected();
     // Opens the editor for a new booking of programme on recorder rd and
     // sends the add on OK to the recorder the user chose last.

@@ -134,6 +134,29 @@ private slots:
         QVERIFY(g.w.X5.Entries().empty());
     }
 
+    // A booking the recorder refuses (busy, it answers the list read with
+    // its notice): one box that says so, nothing written.
+    void refusedBookingIsTold()
+    {
+        TGuide g(1);
+        uitest::TMessageLog boxes;
+        TModalScript<TFormRdRate> ok([](TFormRdRate* editor) { editor->BtnOk->click(); });
+        g.w.X5.AddFault(testhelpers::TEmuFault::Busy, "program.htm");
+        DM->CursorTv->SetItem(const_cast<TDataTvScheduleItem*>(Find("朝の番組")));
+        emit g.Page().PMenu->aboutToShow();
+        g.Page().RecorderItems[0]->trigger();
+        QVERIFY(uitest::WaitFor([&] { return !boxes.texts.empty() && AllIdle(); }, 10000));
+        uitest::WaitFor([] { return false; }, 300);
+        QCOMPARE(ok.count, 1);
+        QCOMPARE(boxes.texts.size(), size_t(1));
+        QCOMPARE(boxes.types[0], TMsgDlgType::Warning);
+        const std::string& text = boxes.texts[0];
+        QVERIFY(text.find("録画機「居間」の予約を追加できませんでした。") == 0);
+        QVERIFY(text.find("録画機が予約を受け付けませんでした") != std::string::npos);
+        QCOMPARE(g.w.X5.CountRequests("entry.htm"), 0);
+        QVERIFY(g.w.X5.Entries().empty());
+    }
+
     // Change and delete from the page's menu and from the reservation
     // popup alike, each on the recorder whose list holds the reservation.
     void changeAndDeleteFromBothMenus_data()

@@ -12,6 +12,7 @@
 #include "ui/FrameRdRate.h"
 #include "ui/FrameRdRec.h"
 #include "ui/FrameRdRecList.h"
+#include "ui/RdRecCommands.h"
 #include "views/ListViewV.h"
 #include "views/PanelRdList.h"
 
@@ -64,6 +65,8 @@ struct TPage {
 };
 
 using TTitles = std::vector<std::string>;
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // An editor script that retitles the reservation by its recorder.
 void Retitle(TFormRdRate* editor, const std::string& title)
@@ -255,10 +258,11 @@ private slots:
     }
 
     // A detail read that fails opens no editor, neither then nor when the
-    // recorder next finishes something.
+    // recorder next finishes something; the failure is told once.
     void failedDetailReadOpensNoEditor()
     {
         TPage p;
+        uitest::TMessageLog boxes;
         TModalScript<TFormRdRate> edit([](TFormRdRate* e) { e->BtnCancel->click(); });
         p.w.X5.AddFault(testhelpers::TEmuFault::CloseEmpty, "/proginfo.htm", 5);
         p.Select(0, 0);
@@ -270,6 +274,77 @@ private slots:
         QVERIFY(uitest::WaitFor([] { return Idle(0); }, 10000));
         uitest::WaitFor([] { return false; }, 200);
         QCOMPARE(edit.count, 0);
+        QCOMPARE(boxes.texts.size(), size_t(1));
+        QVERIFY(Has(boxes.texts[0], "録画機「居間」から変更する予約を読み込めませんでした。"));
+        QVERIFY(Has(boxes.texts[0], "通信できませんでした"));
+    }
+
+    // The entry was changed on the recorder after the editor opened: the
+    // change's own check finds another entry, writes nothing and says so.
+    void changeOfAnEntryChangedOnTheRecorderIsTold()
+    {
+        TPage p;
+        uitest::TMessageLog boxes;
+        TModalScript<TFormRdRate> edit([&](TFormRdRate* e) {
+            p.w.X5.BeforeRequest("program.htm", [&] { p.w.X5.Entries()[1].Title = "録画機で変更"; });
+            Retitle(e, "Ｂ２");
+        });
+        p.Select(0, 1);
+        p.Page().MenuRecChange->trigger();
+        QVERIFY(uitest::WaitFor([&] { return edit.count == 1 && !boxes.texts.empty(); }, 15000));
+        uitest::WaitFor([] { return false; }, 300);
+        QCOMPARE(edit.count, 1);
+        QCOMPARE(boxes.texts.size(), size_t(1));
+        QCOMPARE(boxes.types[0], TMsgDlgType::Warning);
+        QVERIFY(Has(boxes.texts[0], "録画機「居間」の予約を変更できませんでした。"));
+        QVERIFY(Has(boxes.texts[0], "表示している予約と一致しません"));
+        QCOMPARE(p.w.X5.CountRequests("entry.htm"), 0);
+        QCOMPARE(TPage::Titles(p.w.X5), (TTitles{"Ａ", "録画機で変更"}));
+    }
+
+    // A delete on a recorder that refuses connections: one box with the
+    // error's number, and nothing else.
+    void deleteOnAStoppedRecorderIsTold()
+    {
+        TPage p;
+        uitest::TMessageLog boxes;
+        TModalScript<TFormRdRate> edit([](TFormRdRate* e) { e->BtnCancel->click(); });
+        p.w.XD91.SetRefusing(true);
+        p.Select(1, 0);
+        QVERIFY(p.Page().Commands->DeleteSelected());
+        QVERIFY(uitest::WaitFor([&] { return !boxes.texts.empty() && Idle(1); }, 15000));
+        uitest::WaitFor([] { return false; }, 300);
+        QCOMPARE(boxes.texts.size(), size_t(1));
+        QVERIFY(Has(boxes.texts[0], "録画機「寝室」の予約を削除できませんでした。"));
+        QVERIFY(Has(boxes.texts[0], "録画機と通信できませんでした（エラー番号 "));
+        QCOMPARE(edit.count, 0);
+        QCOMPARE(List(1).Count(), 2);
+    }
+
+    // The RD-XS48 driver only reads: a change or delete of one of its
+    // reservations says so at once, and leaves no handler on the driver
+    // for the operation after it.
+    void readOnlyModelSaysSo()
+    {
+        TRecorderEmulator emulator(TEmuGeneration::XD91);
+        QVERIFY(emulator.Start());
+        uitest::TUiModel model([&](TDataConfig& c) {
+            apptest::AddRecorder(c.ConfigRd, "納戸", "RD-XS48", TRecorderEmulator::Host(), emulator.Port(), {});
+        });
+        QVERIFY(model.Loaded());
+        QCOMPARE(int(model.Rd(0).Engine()), 4);
+        auto entry = std::make_unique<TDataRdRecReserveItem>();
+        entry->Title = "読み込んだ予約";
+        model.List(0).Items.Add(std::move(entry));
+        DM->CursorRd->SetItem(model.List(0).Items.GetItem(0));
+        uitest::TMessageLog boxes;
+        TRdRecCommands commands(nullptr);
+        QVERIFY(!commands.ChangeSelected());
+        QVERIFY(!commands.DeleteSelected());
+        QCOMPARE(boxes.texts, (std::vector<std::string>{"録画機「納戸」の機種（RD-XS48）では、予約の変更はできません。",
+                                                        "録画機「納戸」の機種（RD-XS48）では、予約の削除はできません。"}));
+        QVERIFY(!model.Rd(0).Driver()->OnFinish && !model.Rd(0).Driver()->OnError);
+        DM->CursorRd->SetItem(nullptr);
     }
 };
 
