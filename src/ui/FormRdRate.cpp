@@ -187,6 +187,7 @@ void TFormRdRate::ShowPanel(const TDataConfigRdItem* entry)
     if (!model) model = &emptyModel_;
     current_ = model->Name == kXD91Model ? static_cast<TFrameRdRate*>(XD91Panel) : X5Panel;
     current_->Model = model;
+    current_->NewBooking = New;
     current_->ShowReserve();
     current_->show();
     adjustSize();

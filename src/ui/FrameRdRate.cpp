@@ -46,6 +46,7 @@ void TFrameRdRate::ShowReserve()
         row->Reserve = Reserve;
         row->Info = Info;
         row->Model = Model;
+        row->NewBooking = NewBooking;
     }
     if (!Reserve) return;
     for (TFrameRdRec* row : rows_) {

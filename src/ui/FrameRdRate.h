@@ -28,8 +28,10 @@ public:
     TDataRdRecReserveItem* Reserve = nullptr;
     TDataRdRecReserveInfo* Info = nullptr;
     TDataDefineRdItem* Model = nullptr;
+    // A new booking (the editor's New), handed to the rows as well.
+    bool NewBooking = false;
 
-    // Hands Reserve, Info and Model to every row; each fills its lists and
+    // Hands Reserve, Info, Model and NewBooking to every row; each fills its lists and
     // shows the reservation's values, in row order.
     void ShowReserve();
     // Every row stores what the user typed and has not been stored yet.

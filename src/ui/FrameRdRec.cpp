@@ -181,8 +181,9 @@ void TFrameRdRecFolder::ShowReserve()
     if (line < 0 && !folders_.empty()) {
         line = 0;
         // A new booking has no folder yet: the line shown is the one sent.
-        // A folder read from the recorder is kept even when no line has it.
-        if (Reserve->Folder.empty()) Reserve->Folder = folders_[0].Value;
+        // A folder read from the recorder, an empty one too, is kept even
+        // when no line has it.
+        if (NewBooking && Reserve->Folder.empty()) Reserve->Folder = folders_[0].Value;
     }
     SelectLine(CBoxFolder, line);
     SelectFixedLine(CBoxMedhia, RdMediaLines(), Reserve->RecMedia);

@@ -35,6 +35,8 @@ public:
     TDataRdRecReserveItem* Reserve = nullptr;
     TDataRdRecReserveInfo* Info = nullptr;
     TDataDefineRdItem* Model = nullptr;
+    // The reservation is a new booking, not one read from a recorder.
+    bool NewBooking = false;
 
     // Rebuild the choice lists from Info, Model and the fixed tables.
     virtual void FillLists() {}

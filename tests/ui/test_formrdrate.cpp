@@ -208,7 +208,8 @@ private slots:
         }
     }
 
-    // Values no line carries are shown as no choice and kept.
+    // Values no line carries are shown as no choice and kept, an empty
+    // folder as well.
     void valuesWithoutLineAreKept()
     {
         TWorld w;
@@ -230,6 +231,14 @@ private slots:
         QCOMPARE(int(c.R().Encoder), 3);
         QCOMPARE(c.R().Folder, std::string("77"));
         QCOMPARE(c.R().Genre, 99);
+
+        // An empty folder read from the recorder is sent back empty.
+        r.Folder.clear();
+        TChange e(r, w.Info(0), 0);
+        QCOMPARE(e.editor.X5Panel->FrameRdRecFolder1->CBoxFolder->currentIndex(), 0);
+        e.editor.BtnOk->click();
+        QCOMPARE(e.editor.result(), int(QDialog::Accepted));
+        QCOMPARE(e.R().Folder, std::string());
 
         // An encoder that is there is checked, and a click stores the other.
         r.Encoder = 0;
