@@ -7,6 +7,7 @@
 
 #include "app/DM.h"
 #include "app/DataCursorRd.h"
+#include "platform/Barrier.h"
 #include "platform/Dispatch.h"
 #include "recorder/DataRd.h"
 #include "recorder/GetRd.h"
@@ -41,7 +42,7 @@ TFrameRdRecList::TFrameRdRecList(QWidget* parent)
         platform::RunGuarded([&] { ListMouseDown(button, x, y); });
     };
     CursorAdapter = std::make_unique<TEventCursorRd>();
-    CursorAdapter->OnChange = [this](TEventCursorRd*) { CursorChanged(); };
+    CursorAdapter->OnChange = [this](TEventCursorRd*) { platform::RunGuarded([this] { CursorChanged(); }); };
     Commands = std::make_unique<TRdRecCommands>(this);
 
     PMenu = new QMenu(this);
