@@ -1,10 +1,14 @@
 #include "ui/RdRecCommands.h"
 
+#include <deque>
+
 #include "app/DM.h"
 #include "app/DataCursorRd.h"
+#include "platform/Dispatch.h"
 #include "recorder/DataRd.h"
 #include "recorder/GetRd.h"
 #include "recorder/GetRdStanderd.h"
+#include "support/MultiEvent.h"
 #include "ui/FormRdRate.h"
 #include "ui/MessageDialog.h"
 #include "ui/RdRecFailure.h"
@@ -43,6 +47,31 @@ TGetRd* RecorderWithDriver(int rd)
     return facade && facade->Driver() ? facade : nullptr;
 }
 
+struct TRdRecCommands::TChange {
+    std::weak_ptr<TRdRecCommands*> Commands;   // the object that started it
+    TRdRecPlace Place;
+    const TGetRdStanderd* Driver = nullptr;   // compared while the change is not Stale, never followed
+    std::unique_ptr<TDataRdRecReserveItem> Entry;   // the reservation as listed
+    // A rebuild of the recorder set clears the old entries' lists after the
+    // entries have left the set, before any new driver exists: a list
+    // cleared while the set lacks the change's recorder with its driver
+    // ends the change for good.
+    TMultiEventReceive ListCleared;
+    bool Stale = false;
+};
+
+struct TRdRecCommands::TEditors {
+    std::deque<std::shared_ptr<TChange>> ready;   // in the order their reads finished
+    bool editing = false;
+    platform::TMessageTarget posts;
+};
+
+TRdRecCommands::TEditors& TRdRecCommands::Editors()
+{
+    static TEditors editors;
+    return editors;
+}
+
 TRdRecCommands::TRdRecCommands(QWidget* owner)
     : owner_(owner), self_(std::make_shared<TRdRecCommands*>(this))
 {
@@ -65,10 +94,15 @@ bool TRdRecCommands::ChangeSelected()
     TGetRd* rd = RecorderWithDriver(place.Rd);
     if (!rd) return false;
     auto change = std::make_shared<TChange>();
+    change->Commands = self_;
     change->Place = place;
     change->Driver = rd->Driver();
     change->Entry = std::make_unique<TDataRdRecReserveItem>();
     change->Entry->Assign(*Entry(place.Rd)->RecReserve->Items.GetItem(place.Index));
+    change->ListCleared.OnUpdate = [c = change.get()](TMultiEventReceive*, void*) {
+        if (!Current(*c)) c->Stale = true;
+    };
+    DM->DataRd->EventCleared.AddReceive(&change->ListCleared);
     std::weak_ptr<TRdRecCommands*> self = self_;
     return StartRdRequest(
         *rd, TRdRecRequest::Detail, owner_,
@@ -78,34 +112,47 @@ bool TRdRecCommands::ChangeSelected()
         [&](TGetRd& r) { r.GetRecReserveDetail(place.Index); });
 }
 
+int TRdRecCommands::WaitingEditors()
+{
+    int waiting = 0;
+    for (const std::shared_ptr<TChange>& change : Editors().ready)
+        if (!change->Stale && !change->Commands.expired()) ++waiting;
+    return waiting;
+}
+
 void TRdRecCommands::DetailReady(std::shared_ptr<TChange> change, TGetRdStanderd* sender)
 {
-    if (sender != change->Driver) return;
-    ready_.push_back(std::move(change));
-    posts_.Post([this] { OpenNextEditor(); });
+    if (sender != change->Driver || !Current(*change)) return;
+    Editors().ready.push_back(std::move(change));
+    Editors().posts.Post([] { OpenNextEditor(); });
 }
 
 void TRdRecCommands::OpenNextEditor()
 {
-    if (editing_ || ready_.empty()) return;
-    const std::shared_ptr<TChange> change = ready_.front();
-    ready_.pop_front();
-    editing_ = true;
-    struct TDone {
-        TRdRecCommands* self;
-        ~TDone()
-        {
-            self->editing_ = false;
-            if (!self->ready_.empty()) self->posts_.Post([s = self] { s->OpenNextEditor(); });
-        }
-    } done{this};
-    Edit(change);
+    TEditors& editors = Editors();
+    while (!editors.editing && !editors.ready.empty()) {
+        const std::shared_ptr<TChange> change = editors.ready.front();
+        editors.ready.pop_front();
+        const std::shared_ptr<TRdRecCommands*> commands = change->Commands.lock();
+        if (!commands || !Current(*change)) continue;
+        editors.editing = true;
+        struct TDone {
+            TEditors& editors;
+            ~TDone()
+            {
+                editors.editing = false;
+                if (!editors.ready.empty()) editors.posts.Post([] { OpenNextEditor(); });
+            }
+        } done{editors};
+        (*commands)->Edit(change);
+        return;
+    }
 }
 
 void TRdRecCommands::Edit(const std::shared_ptr<TChange>& change)
 {
+    if (!Current(*change)) return;
     TGetRd* rd = RecorderWithDriver(change->Place.Rd);
-    if (!rd || rd->Driver() != change->Driver) return;
     TGetRdStanderd* driver = rd->Driver();
     if (!driver->RecReserveItem || !driver->Info) return;
     // The finish handler of this recorder is cleared before the editor opens.
@@ -122,10 +169,15 @@ void TRdRecCommands::Edit(const std::shared_ptr<TChange>& change)
                    [&](TGetRd& r) { r.ChangeRecReserve(index, *edit.Reserve); });
 }
 
+bool TRdRecCommands::Current(const TChange& change)
+{
+    const TGetRd* rd = RecorderWithDriver(change.Place.Rd);
+    return !change.Stale && rd && rd->Driver() == change.Driver;
+}
+
 int TRdRecCommands::Relocate(const TChange& change)
 {
-    TGetRd* rd = RecorderWithDriver(change.Place.Rd);
-    if (!rd || rd->Driver() != change.Driver) return -1;
+    if (!Current(change)) return -1;
     const TDataRdRecReserveItems& items = Entry(change.Place.Rd)->RecReserve->Items;
     int found = -1, matches = 0;
     for (int i = 0; i < items.Count(); ++i)

@@ -10,7 +10,9 @@
 // recorder, position, driver and copy: nothing is shared between commands,
 // so a later command cannot redirect it. When the read finishes, the editor
 // is posted to the event loop (never opened inside the driver's callback);
-// it opens only while that recorder still has that driver. On OK the
+// it opens only while that recorder still has that driver: a rebuild of the
+// recorder set (the settings dialog) ends every change started before it
+// for good, whatever addresses the new drivers get. On OK the
 // reservation is found again in the recorder's list as it stands then (the
 // detail read replaced the list, and others may have since) by its copy;
 // only when exactly one entry matches is the change sent, for that
@@ -20,11 +22,13 @@
 // the change, the delete and the add each tell their failure, or that the
 // recorder's model cannot do them, in a box (StartRdRequest, RdRecFailure.h).
 //
-// Changes that finish while an editor is open wait for it to close.
-#include <deque>
+// Changes that finish while an editor of a change is open wait for it to
+// close, whichever command object (guide page, its popup, list page) the
+// one or the other came from: the editors of all of them open one at a time,
+// in the order their detail reads finished. A change whose command object
+// is gone by its turn is dropped.
 #include <memory>
 
-#include "platform/Dispatch.h"
 #include "recorder/DataRdRecReserve.h"
 
 class QWidget;
@@ -63,28 +67,29 @@ public:
     // sends the add on OK to the recorder the user chose last.
     void BookProgramme(const TDataTvScheduleItem& programme, int rd);
 
-    // Changes whose detail read finished and whose editor has not opened.
-    int WaitingEditors() const { return static_cast<int>(ready_.size()); }
+    // Changes of all command objects whose detail read finished and whose
+    // editor has not opened yet (and still can).
+    static int WaitingEditors();
 
 private:
-    struct TChange {
-        TRdRecPlace Place;
-        const TGetRdStanderd* Driver = nullptr;   // compared, never followed
-        std::unique_ptr<TDataRdRecReserveItem> Entry;   // the reservation as listed
-    };
+    struct TChange;
+    // The waiting changes and the open editor of all command objects.
+    struct TEditors;
+    static TEditors& Editors();
     void DetailReady(std::shared_ptr<TChange> change, TGetRdStanderd* sender);
-    void OpenNextEditor();
+    // Opens the editor of the first waiting change unless an editor is open.
+    static void OpenNextEditor();
     void Edit(const std::shared_ptr<TChange>& change);
+    // The recorder set still holds the change's recorder with its driver.
+    static bool Current(const TChange& change);
     // The position of the change's reservation in its recorder's list as it
     // stands now: the one entry that matches the copy; -1 when none or
-    // several do, or the recorder has another driver now.
-    int Relocate(const TChange& change);
+    // several do, or the change is not Current.
+    static int Relocate(const TChange& change);
 
     QWidget* owner_;
-    platform::TMessageTarget posts_;
-    // Held by this object only; the finish handlers it gave out hold it
-    // weakly, so one that fires after this object is gone does nothing.
+    // Held by this object only; the finish handlers and waiting changes it
+    // gave out hold it weakly, so one that comes after this object is gone
+    // does nothing.
     std::shared_ptr<TRdRecCommands*> self_;
-    std::deque<std::shared_ptr<TChange>> ready_;
-    bool editing_ = false;
 };

@@ -12,6 +12,7 @@
 #include "ui/FrameRdRate.h"
 #include "ui/FrameRdRec.h"
 #include "ui/FrameRdRecList.h"
+#include "ui/FrameTvPaper.h"
 #include "ui/RdRecCommands.h"
 #include "views/ListViewV.h"
 #include "views/PanelRdList.h"
@@ -202,6 +203,73 @@ private slots:
         QCOMPARE(int(seen.size()), 2);
         QCOMPARE(TPage::Titles(p.w.X5), (TTitles{"Ａ改", "Ｂ"}));
         QCOMPARE(TPage::Titles(p.w.XD91), (TTitles{"Ｃ", "Ｄ改"}));
+    }
+
+    // Changes started from the list page and from the guide page, whose
+    // reads end while the first editor is open: the second editor opens
+    // after the first has closed, never over it.
+    void editorsOfTwoPagesOpenOneAfterTheOther()
+    {
+        TPage p;
+        // Every 10 ms: how many editors are open; once both reads have
+        // ended a while ago, the editor on top is retitled and closed.
+        size_t most = 0;
+        int closed = 0, idleTicks = 0;
+        QTimer closer;
+        closer.setInterval(10);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            size_t open = 0;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<TFormRdRate*>(w) && w->isVisible()) ++open;
+            most = std::max(most, open);
+            TFormRdRate* top = uitest::ActiveModal<TFormRdRate>();
+            if (!top || !AllIdle()) {
+                idleTicks = 0;
+                return;
+            }
+            if (++idleTicks < 20) return;
+            idleTicks = 0;
+            ++closed;
+            Retitle(top, uitest::S(top->CurrentPanel()->FrameRdRecTitle1->EditTitle->text()) + "改");
+        });
+        closer.start();
+        p.Select(0, 0);
+        p.Page().MenuRecChange->trigger();
+        p.Select(1, 1);
+        p.form->Main->TvPaper->MenuRdRecChange->trigger();
+        QVERIFY(uitest::WaitFor([&] { return closed == 2 && AllIdle(); }, 20000));
+        QCOMPARE(most, size_t(1));
+        QCOMPARE(TPage::Titles(p.w.X5), (TTitles{"Ａ改", "Ｂ"}));
+        QCOMPARE(TPage::Titles(p.w.XD91), (TTitles{"Ｃ", "Ｄ改"}));
+    }
+
+    // The recorder set is rebuilt (as after the settings dialog) while one
+    // change's editor is open and another waits: the waiting one is
+    // dropped, the open one sends nothing and says so.
+    void rebuiltRecordersEndTheChanges()
+    {
+        TPage p;
+        uitest::TMessageLog boxes;
+        int waitingBefore = -1, waitingAfter = -1;
+        TModalScript<TFormRdRate> edit([&](TFormRdRate* e) {
+            uitest::WaitFor([&] { return p.Page().Commands->WaitingEditors() == 1; }, 10000);
+            waitingBefore = p.Page().Commands->WaitingEditors();
+            DM->DataRd->SetConfig(DM->Config->ConfigRd, DM->Define->DefineRd, TDataRd::TBuild::AfterSettings);
+            waitingAfter = p.Page().Commands->WaitingEditors();
+            Retitle(e, "変更");
+        });
+        p.Select(0, 0);
+        p.Page().MenuRecChange->trigger();
+        p.Select(1, 1);
+        p.Page().MenuRecChange->trigger();
+        QVERIFY(uitest::WaitFor([&] { return edit.count == 1 && !boxes.texts.empty(); }, 15000));
+        uitest::WaitFor([] { return false; }, 300);
+        QCOMPARE(waitingBefore, 1);
+        QCOMPARE(waitingAfter, 0);
+        QCOMPARE(edit.count, 1);
+        QCOMPARE(boxes.texts.size(), size_t(1));
+        QVERIFY(Has(boxes.texts[0], "変更を送りませんでした"));
+        QCOMPARE(p.w.X5.CountRequests("entry.htm") + p.w.XD91.CountRequests("entry.htm"), 0);
     }
 
     // A delete on another recorder while a change waits for its detail
