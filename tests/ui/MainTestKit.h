@@ -34,6 +34,7 @@
 #include "tv/FetchTestKit.h"
 #include "ui/FormMain.h"
 #include "ui/UiTestKit.h"
+#include "views/PanelTvProgramColumnData.h"
 
 namespace maintest {
 
@@ -237,6 +238,14 @@ private:
     int fd_ = -1;
     std::vector<std::string> names_;
 };
+
+// The programmes the guide grid's data holds, over all stations.
+inline int Programmes(const TPanelTvProgramColumnData& data)
+{
+    int n = 0;
+    for (int i = 0; i < data.Items.Count(); ++i) n += data.Items.GetItem(i)->Schedules.Count();
+    return n;
+}
 
 // The visible entries' captions of a menu, Shift_JIS.
 inline std::vector<std::string> Captions(const QMenu* menu)

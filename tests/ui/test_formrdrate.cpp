@@ -173,6 +173,21 @@ private slots:
         QCOMPARE(w.rds.XD91.Entries()[0].BcMedia, std::string("12"));
         QCOMPARE(w.rds.XD91.Entries()[0].ChannelValue, picked->Value);
         QCOMPARE(w.rds.XD91.Entries()[0].Title, std::string(kTitle));
+
+        // Away to the first recorder and back: no medium is chosen, and no
+        // channel of the medium picked before stays listed; nor with a
+        // medium that no line has.
+        editor.LBoxRdList->setCurrentRow(0);
+        editor.LBoxRdList->setCurrentRow(1);
+        QCOMPARE(editor.CurrentPanel(), static_cast<TFrameRdRate*>(editor.XD91Panel));
+        QCOMPARE(ch->CBoxBCMedhia->currentIndex(), -1);
+        QCOMPARE(ch->CBoxChannel->count(), 0);
+        uitest::Pick(ch->CBoxBCMedhia, medium);
+        QVERIFY(ch->CBoxChannel->count() > 0);
+        editor.Reserve->BCMedhiaStr = "99";
+        editor.XD91Panel->ShowReserve();
+        QCOMPARE(ch->CBoxBCMedhia->currentIndex(), -1);
+        QCOMPARE(ch->CBoxChannel->count(), 0);
     }
 
     // The panel follows the model's name; a model that is not defined opens

@@ -46,6 +46,19 @@ std::vector<int> Columns(const TPanelTvProgramColumnConfig& config)
     return out;
 }
 
+// The station order dialog from the page's menu: the second station moved
+// up, then OK or Cancel. Gives the number of dialogs that opened.
+int MoveSecondStationUp(TFrameTvPaper& page, bool ok)
+{
+    TModalScript<TFormConfigTvProgColumnCh> script([ok](TFormConfigTvProgColumnCh* d) {
+        d->Column->LBoxView->setCurrentRow(1);
+        d->Column->BtnUp->click();
+        (ok ? d->BtnOk : d->BtnCancel)->click();
+    });
+    page.MenuColumnConfig->trigger();
+    return script.count;
+}
+
 // The window over a world with `recorders` recorders, shown, its first
 // list reads done and the recorders' option lists read.
 struct TGuide {
@@ -248,33 +261,35 @@ private slots:
         const std::string file = TPanelTvProgramColumnConfig::GetFileName();
         QVERIFY(!platform::FileExists(file));
 
-        {
-            TModalScript<TFormConfigTvProgColumnCh> cancel([](TFormConfigTvProgColumnCh* d) {
-                d->Column->LBoxView->setCurrentRow(1);
-                d->Column->BtnUp->click();
-                d->BtnCancel->click();
-            });
-            g.Page().MenuColumnConfig->trigger();
-            QCOMPARE(cancel.count, 1);
-        }
+        QCOMPARE(MoveSecondStationUp(g.Page(), false), 1);
         QCOMPARE(Columns(*g.Page().Config), (std::vector<int>{kNhk, kEtv}));
         QVERIFY(!platform::FileExists(file));
 
-        {
-            TModalScript<TFormConfigTvProgColumnCh> ok([](TFormConfigTvProgColumnCh* d) {
-                d->Column->LBoxView->setCurrentRow(1);
-                d->Column->BtnUp->click();
-                d->BtnOk->click();
-            });
-            g.Page().MenuColumnConfig->trigger();
-            QCOMPARE(ok.count, 1);
-        }
+        QCOMPARE(MoveSecondStationUp(g.Page(), true), 1);
         QCOMPARE(Columns(*g.Page().Config), (std::vector<int>{kEtv, kNhk}));
         QVERIFY(g.Page().isVisible());
         TPanelTvProgramColumnConfig written;
         QVERIFY(written.LoadFromFile());
         QCOMPARE(Columns(written), (std::vector<int>{kEtv, kNhk}));
         QCOMPARE(Marks(*g.Page().Data), 1);
+    }
+
+    // The new order cannot be written (a folder stands where the file
+    // goes): one box says so, and the page shows the new order again.
+    void stationOrderNotWritten()
+    {
+        TGuide g(0);
+        uitest::TMessageLog boxes;
+        const std::string file = TPanelTvProgramColumnConfig::GetFileName();
+        QVERIFY(platform::MakeFolders(file + "/"));
+        QCOMPARE(MoveSecondStationUp(g.Page(), true), 1);
+        QCOMPARE(boxes.texts, (std::vector<std::string>{"放送局順をファイルに保存できませんでした。"}));
+        QCOMPARE(boxes.types[0], TMsgDlgType::Error);
+        QVERIFY(g.Page().isVisible());
+        QCOMPARE(Columns(*g.Page().Config), (std::vector<int>{kEtv, kNhk}));
+        QCOMPARE(Programmes(*g.Page().Data), 2);
+        uitest::SavePng(g.form.get(), "guide_order_not_written");
+        QVERIFY(QDir().rmdir(QString::fromStdString(file)));
     }
 };
 

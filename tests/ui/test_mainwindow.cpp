@@ -18,6 +18,7 @@
 #include "ui/FrameRdRecList.h"
 #include "ui/FrameTvPaper.h"
 #include "views/PanelRdList.h"
+#include "views/PanelTvList.h"
 #include "views/PanelTvProgramColumnConfig.h"
 #include "views/PanelTvProgramColumnData.h"
 
@@ -28,13 +29,6 @@ namespace {
 int ListReads(const TRecorderEmulator& e)
 {
     return e.CountRequests("program.htm");
-}
-
-int Programmes(const TPanelTvProgramColumnData& data)
-{
-    int n = 0;
-    for (int i = 0; i < data.Items.Count(); ++i) n += data.Items.GetItem(i)->Schedules.Count();
-    return n;
 }
 
 int Position(const std::vector<std::string>& names, const std::string& name)
@@ -102,6 +96,7 @@ private slots:
         QCOMPARE(ListReads(w.X5), 1);
         QCOMPARE(ListReads(w.XD91), 1);
         QCOMPARE(Programmes(*form->Main->TvPaper->Data), 2);
+        QCOMPARE(form->Main->TvPaper->List->ListView->Items.Count(), 2);
         QCOMPARE(form->Main->RdRecList->List->ListView->Items.Count(), 2);
 
         // A second show (as after the settings dialog) reads them again.
