@@ -120,12 +120,12 @@ struct TMainWorld {
     {
         TStringListEx data;
         data.Add("5");
-        for (const TProgramme& spec : programmes) {
+        for (const TProgramme& programme : programmes) {
             TDataTvScheduleItem p;
-            const TDateTimeCtrl start = HourFromNow(spec.FromHour);
+            const TDateTimeCtrl start = HourFromNow(programme.FromHour);
             TDateTimeCtrl stop(start);
-            stop.IncMinute(spec.Minutes);
-            apptest::SetProgramme(p, spec.Station, -1, start, stop, spec.Title);
+            stop.IncMinute(programme.Minutes);
+            apptest::SetProgramme(p, programme.Station, -1, start, stop, programme.Title);
             data.Add(apptest::ProgrammeLine(p));
         }
         TStringListKey key;
