@@ -133,7 +133,10 @@ void TGetRdStanderd::Begin(TRdOperation operation)
 {
     Steps.SetItems(OperationSteps(operation));
     checkBlankForm_ = operation == TRdOperation::Add;
-    checkShownEntry_ = operation == TRdOperation::Change || operation == TRdOperation::Delete;
+    // A detail read of an entry checks its page too: the editor opens on
+    // what it reads, and a later change posts that over the entry.
+    checkShownEntry_ = operation == TRdOperation::Detail || operation == TRdOperation::Change ||
+                       operation == TRdOperation::Delete;
     changing_ = operation == TRdOperation::Change;
     ++operation_;
     FormFields.Clear();

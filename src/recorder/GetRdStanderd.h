@@ -31,6 +31,10 @@
 //    entry (the fields the generation's page gives). A change reads that
 //    page only for the check: the working reservation keeps the caller's
 //    edits and the option set is left as it is.
+//  - A detail read of an entry checks its entry page the same way before it
+//    reads it: a page of another entry fills neither the working
+//    reservation nor the option set, and the read fails. (What it reads is
+//    what the editor shows and a later change posts.)
 //  - OnFinish and OnError are one-shot and belong to the operation started
 //    next: starting it takes both (and clears them for the one after), so an
 //    abandoned operation's handlers are dropped with it and never called for
@@ -121,7 +125,9 @@ using TGetRdErrorEvent = std::function<void(TGetRdStanderd* sender, int code)>;
 // The codes OnError carries besides the network's error numbers.
 // -1: the entry no longer matches, or several do; or a page is not what the
 //     step needs (a list page without its rows, an add's entry form that is
-//     not blank, an entry page that shows another entry). Nothing is written.
+//     not blank, an entry page that shows another entry). Nothing is written,
+//     and a detail read fills neither the working reservation nor the option
+//     set from the page.
 constexpr int kRdErrorEntryNotFound = -1;
 constexpr int kRdErrorReplayMissing = -2;   // a replayed page file is missing
 constexpr int kRdErrorStepFailed = -3;      // a step could not be built
@@ -263,8 +269,8 @@ private:
     // checked against the list read that follows.
     bool verifyTarget_ = false;
     std::unique_ptr<TDataRdRecReserveItem> target_;
-    // The page checks before a write: the add's entry form must be blank;
-    // the entry page of a change or delete must show target_.
+    // The page checks: the add's entry form must be blank; the entry page
+    // of a detail read, change or delete must show target_.
     bool checkBlankForm_ = false;
     bool checkShownEntry_ = false;
     // A change reads the list and the entry page only to find and check its

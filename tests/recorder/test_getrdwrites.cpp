@@ -296,6 +296,60 @@ private slots:
         QCOMPARE(rd.Entry(3).Title, std::string("映画（延長）"));
     }
 
+    // Between the detail read's list re-read and its selection an entry
+    // takes the target's place: inserted before it (the X5 generation
+    // selects by position) or given the target's reservation number once the
+    // target went (RD-XD91 selects by number). The page then shows that
+    // entry, and the read fails without taking anything from it: an editor
+    // opened on it would post its data over the target. RD-XD91 reads the
+    // target by its number when the newcomer has a number of its own.
+    void aDetailReadTakesNothingFromAnotherEntry_data()
+    {
+        AddEngineCases<bool>("reusedNumber", {{"inserted before it", false}, {"given its number", true}});
+    }
+    void aDetailReadTakesNothingFromAnotherEntry()
+    {
+        QFETCH(int, engine);
+        QFETCH(bool, reusedNumber);
+        auto emu = MakeEmulator(engine);
+        emu->Entries()[1].Comment = "月曜から金曜";
+        TRecorder rd(engine, emu->Port());
+        QCOMPARE(rd.Run([&] { rd.Rd.GetRdInfo(); }).finished, 1);
+        const int folders = rd.Info.Folder.Items.Count();
+        const int genres = rd.Info.Genre.Items.Count();
+        emu->BeforeRequest(SelectPath(engine, *emu), [&] {
+            TEmuEntry intruder = Intruder();
+            intruder.Comment = "臨時の番組";
+            intruder.Folder = "ニュース";
+            if (reusedNumber) {
+                intruder.Id = emu->Entries()[1].Id;
+                emu->RemoveEntry(1);
+            }
+            emu->AddEntry(intruder, 1);
+            emu->Options().Folder.push_back({"ニュース", "ニュース"});
+            emu->Options().Genre.push_back({"99", "臨時"});
+        });
+        const TOutcome outcome = rd.Run([&] { rd.Rd.GetRecReserveDetail(1); });
+        Settle();
+        const TDataRdRecReserveItem& item = *rd.Driver().RecReserveItem;
+        QVERIFY(item.Title != "臨時ニュース");
+        QVERIFY(item.Comment != "臨時の番組");
+        QVERIFY(item.Folder != "ニュース");
+        if (IsXd91(engine) && !reusedNumber) {
+            QCOMPARE(outcome.finished, 1);
+            QCOMPARE(item.Title, std::string("ドラマ"));
+            QCOMPARE(item.Comment, std::string("月曜から金曜"));
+            return;
+        }
+        QCOMPARE(outcome.failed, 1);
+        QCOMPARE(outcome.code, kRdErrorEntryNotFound);
+        QCOMPARE(item.Title, std::string("ドラマ"));   // the list's copy, nothing of the page
+        QVERIFY(item.Comment.empty());
+        QCOMPARE(rd.Info.Folder.Items.Count(), folders);
+        QCOMPARE(rd.Info.Genre.Items.Count(), genres);
+        QVERIFY(!rd.Driver().Running());
+    }
+
     // The change posts the caller's reservation as it is: its reads fill
     // neither the working reservation nor the option set, so the post is
     // built from the caller's edits and the options the caller's detail read

@@ -251,7 +251,8 @@ private slots:
     {
         TRecorderEmulator emu(TEmuGeneration::X5);
         emu.Start();
-        TEmuEntry e = Entry("ドラマ", "4日本テレビ", "2004/05/17", 21, 0, 21, 54);
+        // The list shows the channel the entry page marks, without blanks.
+        TEmuEntry e = Entry("ドラマ", "BS101", "2004/05/17", 21, 0, 21, 54);
         e.Genre = "4";
         e.ChannelValue = "101";
         e.Rate = "MN 9.2";
