@@ -138,6 +138,7 @@ void TGetRdStanderd::Begin(TRdOperation operation)
     checkShownEntry_ = operation == TRdOperation::Detail || operation == TRdOperation::Change ||
                        operation == TRdOperation::Delete;
     changing_ = operation == TRdOperation::Change;
+    written_ = false;
     ++operation_;
     FormFields.Clear();
     StepIndex = 0;
@@ -403,6 +404,8 @@ void TGetRdStanderd::ReceivePage(const std::string& body)
     CapturePage(body);
     const int step = Steps.GetItem(StepIndex);
     const std::uint64_t operation = operation_;
+    if (IsWriteStep(step))
+        written_ = true;
     switch (step) {
     case rsFrameCheck: ReceiveFrameCheck(body); break;
     case rsRecReserveList: ReceiveRecReserveList(body); break;
@@ -489,7 +492,12 @@ void TGetRdStanderd::RequestFailed(int code)
         StartCurrentStep();
         return;
     }
-    FailOperation(code);
+    FailOperation(written_ ? kRdErrorListNotRead : code);
+}
+
+void TGetRdStanderd::PageNotUsable()
+{
+    FailOperation(written_ ? kRdErrorListNotRead : kRdErrorEntryNotFound);
 }
 
 // --- the reservation list ---

@@ -19,7 +19,10 @@
 //    connection was made is retried.
 //  - A list read whose page is not a reservation list (a busy notice, an
 //    error page) fails the operation and leaves the reservation list as it
-//    was; it is never read as an empty list.
+//    was; it is never read as an empty list. After a write step was
+//    answered, the list read that follows it fails with kRdErrorListNotRead
+//    (a page that is no list, or a request that still fails after its
+//    retries): the write is not reported as one that was never made.
 //  - An operation on entry Index (detail read, change, delete) copies the
 //    entry's list-level fields before the list is read again; after the
 //    re-read it works on the entry that still matches that copy (the one at
@@ -125,15 +128,18 @@ using TGetRdErrorEvent = std::function<void(TGetRdStanderd* sender, int code)>;
 // The codes OnError carries besides the network's error numbers.
 // -1: the entry no longer matches, or several do; or a page is not what the
 //     step needs (a list page without its rows, an add's entry form that is
-//     not blank, an entry page that shows another entry). Nothing is written,
-//     and a detail read fills neither the working reservation nor the option
-//     set from the page.
+//     not blank, an entry page that shows another entry), before any write
+//     step was answered. Nothing is written, and a detail read fills neither
+//     the working reservation nor the option set from the page.
 constexpr int kRdErrorEntryNotFound = -1;
 constexpr int kRdErrorReplayMissing = -2;   // a replayed page file is missing
 constexpr int kRdErrorStepFailed = -3;      // a step could not be built
 // -4: the write (add, change or delete) was sent and answered, but the list
-//     read that follows it did not give a list; the recorder set keeps the
+//     read that follows it did not give a list (a busy or error page, or a
+//     request that failed after its retries); the recorder set keeps the
 //     list it had, which no longer shows the write. Read the list again.
+// A network error number: the operation failed on that request; when it was
+// the write step's, the recorder may still have carried the write out.
 constexpr int kRdErrorListNotRead = -4;
 
 class TGetRdStanderd {
@@ -223,9 +229,10 @@ protected:
     // Ends the running operation as failed: OnError (taken and cleared
     // together with OnFinish) gets code.
     void FailOperation(int code);
-    // A page is not the one the step needs: the operation fails with
-    // kRdErrorEntryNotFound before anything more is sent.
-    void PageNotUsable() { FailOperation(kRdErrorEntryNotFound); }
+    // A page is not the one the step needs: the operation fails before
+    // anything more is sent, with kRdErrorEntryNotFound, or with
+    // kRdErrorListNotRead once the write step has been answered.
+    void PageNotUsable();
     // The running operation is a change: its reads leave the option set as
     // the caller's detail read left it (the post is built from it).
     bool KeepsOptionSet() const { return changing_; }
@@ -276,6 +283,9 @@ private:
     // A change reads the list and the entry page only to find and check its
     // entry.
     bool changing_ = false;
+    // The write step of the running operation has been answered: what fails
+    // after it fails with kRdErrorListNotRead.
+    bool written_ = false;
 };
 
 // Whether two reservations agree in what a recorder's list page shows:

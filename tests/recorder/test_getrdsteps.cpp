@@ -118,6 +118,7 @@ private slots:
         item.DateTime.DateTimeStop.Hour = 10;
         const TOutcome outcome = rd.Run([&] { rd.Rd.AddRecReserve(item); });
         QCOMPARE(outcome.failed, 1);
+        QCOMPARE(outcome.code, 10054);   // the write step's own failure: the network's code
         Settle();
         QCOMPARE(emu->CountRequests("entry.htm", "POST"), 1);
         QCOMPARE(Targets(*emu).back().substr(0, 4), std::string("POST"));

@@ -84,6 +84,20 @@ std::unique_ptr<TDataRdRecReserveItem> Booking(const std::string& title)
 
 TEmuEntry Intruder() { return Entry("臨時ニュース", "1NHK総合", "2004/05/17", 6, 0, 6, 30); }
 
+// Starts operation ("add" of a booking 追加, "change" of entry 1 into
+// changed, "delete" of entry 1, "list").
+void Start(TRecorder& rd, const QString& operation, const TDataRdRecReserveItem& changed)
+{
+    if (operation == "add")
+        rd.Rd.AddRecReserve(*Booking("追加"));
+    else if (operation == "change")
+        rd.Rd.ChangeRecReserve(1, changed);
+    else if (operation == "delete")
+        rd.Rd.DeleteRecReserve(1);
+    else
+        rd.Rd.GetRecReserveList();
+}
+
 const TEmuRequest* LastPost(const TRecorderEmulator& emu)
 {
     const TEmuRequest* post = nullptr;
@@ -131,22 +145,71 @@ private slots:
         changed.Title = "書き換え";
         emu->AddFault(TEmuFault::Busy, "program.htm");
         emu->ClearRequests();
-        const TOutcome outcome = rd.Run([&] {
-            if (operation == "add")
-                rd.Rd.AddRecReserve(*Booking("追加"));
-            else if (operation == "change")
-                rd.Rd.ChangeRecReserve(1, changed);
-            else if (operation == "delete")
-                rd.Rd.DeleteRecReserve(1);
-            else
-                rd.Rd.GetRecReserveList();
-        });
+        const TOutcome outcome = rd.Run([&] { Start(rd, operation, changed); });
         QCOMPARE(outcome.finished, 0);
         QCOMPARE(outcome.failed, 1);
         QCOMPARE(outcome.code, kRdErrorEntryNotFound);
         Settle();
         QCOMPARE(Targets(*emu), (std::vector<std::string>{"GET " + FramePath(engine), "GET " + ListPath(*emu)}));
         QCOMPARE(State(*emu), before);
+        QCOMPARE(Titles(rd.List), listed);
+        QVERIFY(!rd.Driver().Running());
+    }
+
+    // The recorder carries out the write, then the list read that follows
+    // gets a busy notice, or no answer to it and its two retries. The write
+    // is not reported as one never made: the operation fails with
+    // kRdErrorListNotRead, the recorder holds the write, and the list keeps
+    // what it had.
+    void aWriteFollowedByAnUnreadListIsReportedSo_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("busy");
+        for (int engine : kEngines)
+            for (const char* operation : {"add", "change", "delete"})
+                for (bool busy : {true, false})
+                    QTest::addRow("%s %s %s", EngineName(engine), operation, busy ? "busy" : "no answer")
+                        << engine << QString(operation) << busy;
+    }
+    void aWriteFollowedByAnUnreadListIsReportedSo()
+    {
+        QFETCH(int, engine);
+        QFETCH(QString, operation);
+        QFETCH(bool, busy);
+        auto emu = MakeEmulator(engine);
+        TRecorder rd(engine, emu->Port());
+        QCOMPARE(rd.Run([&] { rd.Rd.GetRdInfo(); }).finished, 1);
+        const std::vector<std::string> listed = Titles(rd.List);
+        TDataRdRecReserveItem changed;
+        changed.Assign(rd.Entry(1));
+        changed.Title = "書き換え";
+        const int targetId = emu->Entries()[1].Id;
+        emu->BeforeRequest(operation == "delete" ? "delete.htm" : "entry.htm", [&] {
+            if (busy)
+                emu->AddFault(TEmuFault::Busy, "program.htm");
+            else
+                emu->AddFault(TEmuFault::CloseEmpty, "program.htm", 3);
+        });
+        emu->ClearRequests();
+        const TOutcome outcome = rd.Run([&] { Start(rd, operation, changed); });
+        QCOMPARE(outcome.finished, 0);
+        QCOMPARE(outcome.failed, 1);
+        QCOMPARE(outcome.code, kRdErrorListNotRead);
+        Settle();
+        QCOMPARE(emu->CountRequests(ListPath(*emu)), busy ? 2 : 4);
+        const std::vector<TEmuEntry>& entries = emu->Entries();
+        if (operation == "add") {
+            QCOMPARE(static_cast<int>(entries.size()), 4);
+            QCOMPARE(entries.back().Title, std::string("追加"));
+        } else if (operation == "change") {
+            QCOMPARE(entries[1].Id, targetId);
+            QCOMPARE(entries[1].Title, std::string("書き換え"));
+        } else {
+            QCOMPARE(static_cast<int>(entries.size()), 2);
+            for (const TEmuEntry& e : entries)
+                QVERIFY(e.Id != targetId);
+        }
         QCOMPARE(Titles(rd.List), listed);
         QVERIFY(!rd.Driver().Running());
     }
