@@ -27,9 +27,18 @@ std::string TStoredSecret::Save(const std::string& password) const
 {
     const bool unchanged = password == loaded_;
     if (protected_ && unchanged) return read_;
-    if (password.empty()) return std::string();
-    if (std::optional<std::string> protectedText = platform::Protect(password))
-        return *protectedText;
+    if (password.empty()) {
+        read_.clear();
+        loaded_.clear();
+        protected_ = false;
+        return std::string();
+    }
+    if (std::optional<std::string> protectedText = platform::Protect(password)) {
+        read_ = *protectedText;
+        loaded_ = password;
+        protected_ = true;
+        return read_;
+    }
     if (unchanged) {
         platform::ReportException(
             "a password could not be protected (the protection key is not available): the settings file keeps "

@@ -10,23 +10,27 @@
 //    empty password, and its stored text is written back unchanged until a
 //    new password is set.
 // When a password cannot be protected (no key can be created or read), the
-// text that was read is written back unchanged, protected or plain, and the
+// text the file holds is written back unchanged, protected or plain, and the
 // failure is reported; a password set since then stays in memory only. So a
 // password is never lost from the file, and nothing is written in clear that
-// was not in the file already.
+// was not in the file already. What the file holds is the text read, until a
+// save writes a protected text or leaves the key out: from then on, that.
 #include <string>
 
 class TStoredSecret {
 public:
     // The password of a stored text ("" for "").
     std::string Load(const std::string& stored);
-    // The text to store for password ("" leaves the key out).
+    // The text to store for password ("" leaves the key out). A protected
+    // text or "" becomes the text the file is taken to hold.
     std::string Save(const std::string& password) const;
     // Forgets what was read.
     void Reset();
 
 private:
-    std::string read_;     // the text as read ("" when none)
-    std::string loaded_;   // the password it gave ("" when unreadable)
-    bool protected_ = false;   // read_ is in the protected form
+    // What the file is taken to hold; a save updates it (saving a setting
+    // does not change the setting's value).
+    mutable std::string read_;     // the stored text ("" when none)
+    mutable std::string loaded_;   // the password it gives ("" when unreadable)
+    mutable bool protected_ = false;   // read_ is in the protected form
 };

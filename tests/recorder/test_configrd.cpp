@@ -25,6 +25,14 @@ TStringListEx Lines(std::vector<std::string> lines) { return TStringListEx(std::
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The record a save of r writes.
+TStringListEx Saved(const TDataConfigRdItem& r)
+{
+    TStringListEx lines;
+    r.SaveToList(lines);
+    return lines;
+}
+
 }  // namespace
 
 class TestConfigRd : public QObject {
@@ -42,6 +50,7 @@ private slots:
     void unreadablePasswordIsWrittenBackUnchanged();
     void assignCarriesThePasswordState();
     void passwordThatCannotBeProtectedIsNeverLost();
+    void aFailedSaveWritesBackWhatTheLastSaveWrote();
     void channelMap();
     void markColours();
     void recordersAndTheirSections();
@@ -338,6 +347,56 @@ void TestConfigRd::passwordThatCannotBeProtectedIsNeverLost()
     back.LoadFromList(*key.GetSection("S"));
     QCOMPARE(Qb(back.Password), QByteArray("protectedOld"));
     QCOMPARE(Qb(back.MailPassword), QByteArray("plainOld"));
+}
+
+// A save that cannot protect writes back what the file holds by then: the
+// protected text of the last save, not the text read at start-up (an older
+// password, or a plain value the last save protected), and no key the last
+// save left out.
+void TestConfigRd::aFailedSaveWritesBackWhatTheLastSaveWrote()
+{
+    TDataConfigRdItem source;
+    source.Password = "passwordA";
+    TStringListEx file = Saved(source);
+    file.WriteString("MailPassword", "plainMail");   // an older file's clear value
+    TDataConfigRdItem r;
+    r.LoadFromList(file);
+    r.Password = "passwordB";
+    const TStringListEx written = Saved(r);
+    const std::string protectedB = written.ReadString("Password", "");
+    const std::string protectedMail = written.ReadString("MailPassword", "");
+    QVERIFY(platform::IsProtected(protectedB) && platform::IsProtected(protectedMail));
+
+    QTemporaryDir dir;
+    const std::string blocker = dir.path().toStdString() + "/file";
+    QVERIFY(platform::ReplaceFileAtomic(blocker, "x"));
+    const std::string noKey = blocker + "/tivalo";   // its parent is a file: no key
+    platform::SetKeyFolderForTest(noKey);
+    std::vector<std::string> reports;
+    platform::SetExceptionReporter([&](const std::string& m) { reports.push_back(m); });
+    r.Password = "passwordC";
+    r.MailPassword = "mailC";
+    TStringListEx saved = Saved(r);
+    QCOMPARE(Qb(saved.ReadString("Password", "")), Qb(protectedB));
+    QCOMPARE(Qb(saved.ReadString("MailPassword", "")), Qb(protectedMail));
+    QCOMPARE(int(reports.size()), 2);
+
+    // Back with the key, the password is cleared (the key is left out);
+    // without it again, a new password is not replaced by an old one.
+    platform::SetKeyFolderForTest(keys_.path().toStdString());
+    r.Password.clear();
+    QCOMPARE(Saved(r).IndexOfName("Password"), -1);
+    platform::SetKeyFolderForTest(noKey);
+    r.Password = "passwordD";
+    QCOMPARE(Saved(r).IndexOfName("Password"), -1);
+    platform::SetExceptionReporter(nullptr);
+    platform::SetKeyFolderForTest(keys_.path().toStdString());
+
+    // What was written reads back as the passwords of the last good save.
+    TDataConfigRdItem back;
+    back.LoadFromList(saved);
+    QCOMPARE(Qb(back.Password), QByteArray("passwordB"));
+    QCOMPARE(Qb(back.MailPassword), QByteArray("plainMail"));
 }
 
 void TestConfigRd::channelMap()
