@@ -173,14 +173,14 @@ void TGetTvAnalog::ClientReceive(const std::string& body)
     }
     // A page without its end marker is a failed request.
     Busy = false;
-    if (RecordFailed())
+    if (RecordFailed(kTvErrorPageUnusable))
         Advance(false);
 }
 
-void TGetTvAnalog::ClientError(int)
+void TGetTvAnalog::ClientError(int code)
 {
     Busy = false;
-    if (RecordFailed())
+    if (RecordFailed(code))
         Advance(false);
 }
 

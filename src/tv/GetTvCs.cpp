@@ -173,15 +173,15 @@ void TGetTvCs::ClientReceive(const std::string& body)
     if (ParseSheet(body)) {
         RecordSucceeded();
         PageDone();
-    } else if (RecordFailed()) {
+    } else if (RecordFailed(kTvErrorPageUnusable)) {
         Advance(false);
     }
 }
 
-void TGetTvCs::ClientError(int)
+void TGetTvCs::ClientError(int code)
 {
     Busy = false;
-    if (RecordFailed())
+    if (RecordFailed(code))
         Advance(false);
 }
 

@@ -60,7 +60,7 @@ void TGetTvSchedule::CreateFetchers()
         }
         fetcher->Owner = this;
         fetcher->OnPageRead = [this](TGetTvStanderd* s) { FetcherPageRead(s); };
-        fetcher->OnError = [this](TGetTvStanderd* s) { FetcherError(s); };
+        fetcher->OnError = [this](TGetTvStanderd* s, int code) { FetcherError(s, code); };
         fetcher->OnMessage = [this](TGetTvStanderd* s, const std::string& t) { FetcherMessage(s, t); };
         fetcher->Store = &DM->GetStore();
         fetcher->SetChannel(DM->GetChannel());
@@ -115,5 +115,5 @@ void TGetTvSchedule::TimerTick()
 }
 
 void TGetTvSchedule::FetcherPageRead(TGetTvStanderd*) {}
-void TGetTvSchedule::FetcherError(TGetTvStanderd*) {}
+void TGetTvSchedule::FetcherError(TGetTvStanderd*, int) {}
 void TGetTvSchedule::FetcherMessage(TGetTvStanderd*, const std::string&) {}

@@ -49,7 +49,7 @@ public:
 
     // The handlers the fetchers' events are connected to; they do nothing.
     void FetcherPageRead(TGetTvStanderd* sender);
-    void FetcherError(TGetTvStanderd* sender);
+    void FetcherError(TGetTvStanderd* sender, int code);
     void FetcherMessage(TGetTvStanderd* sender, const std::string& text);
 
     // The kinds in use, in the order of their first use in the table.

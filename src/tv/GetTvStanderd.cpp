@@ -49,10 +49,10 @@ void TGetTvStanderd::SetChannel(const TDataTvChannel&) {}
 
 void TGetTvStanderd::BuildPageList(const TDateTimeCtrl&, const TDateTimeCtrl&) {}
 
-void TGetTvStanderd::DoError()
+void TGetTvStanderd::DoError(int code)
 {
     if (OnError)
-        OnError(this);
+        OnError(this, code);
 }
 
 void TGetTvStanderd::DoPageRead()
@@ -105,7 +105,7 @@ bool TGetTvStanderd::SiteReady()
     if (!siteReported_) {
         siteReported_ = true;
         FailureMessage();
-        DoError();
+        DoError(kTvErrorNoSite);
     }
     return false;
 }
@@ -138,7 +138,7 @@ void TGetTvStanderd::FailureMessage()
     DoMessage(SourceName + "のデータ受信に失敗");
 }
 
-bool TGetTvStanderd::RecordFailed()
+bool TGetTvStanderd::RecordFailed(int code)
 {
     FailureMessage();
     retry_.Failed(nullptr);
@@ -151,7 +151,9 @@ bool TGetTvStanderd::RecordFailed()
         siteGivenUp_ = true;
         retry_.Cancel();
     }
-    DoError();
+    DoError(code);
+    if (siteGivenUp_)
+        DoError(kTvErrorSiteGivenUp);
     return true;
 }
 

@@ -8,12 +8,14 @@
 // validity marker, is sent again after the wait of TGetTvRetryDelay (1 s
 // growing to 60 s over failures in a row). After three failures of one
 // record in a row the fetcher passes over that record for this run, without
-// marking it read, and raises OnError; the next record follows after the
-// wait. When three records in a row have been passed over so, the site is
-// taken to be down: the fetcher stops for this run (the third record's
-// OnError stands for the site; nothing more is requested or raised), the
-// other fetchers go on, and the next run tries again. A source without a
-// site address raises one OnError and fetches nothing.
+// marking it read, and raises OnError with the code of the record's last
+// failure; the next record follows after the wait. When three records in a
+// row have been passed over so, the site is taken to be down: after the
+// third record's OnError the fetcher raises one OnError for the site
+// (kTvErrorSiteGivenUp) and stops for this run (nothing more is requested
+// or raised), the other fetchers go on, and the next run tries again. A
+// source without a site address raises one OnError (kTvErrorNoSite) and
+// fetches nothing.
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,7 +35,16 @@ class TGetTvSchedule;
 class TGetTvStanderd;
 
 using TGetTvNotifyEvent = std::function<void(TGetTvStanderd* sender)>;
+using TGetTvErrorEvent = std::function<void(TGetTvStanderd* sender, int code)>;
 using TGetTvMessageEvent = std::function<void(TGetTvStanderd* sender, const std::string& text)>;
+
+// The codes the fetchers' OnError carries besides the HTTP client's error
+// numbers (a record whose request failed: the code of its last failure).
+constexpr int kTvErrorPageUnusable = -1;   // a record's page came without the markers of a whole page
+constexpr int kTvErrorNoSite = -2;         // the source has no site address: nothing is fetched
+// The site failed kSiteGiveUps records in a row: the fetcher stops for this
+// run. Raised once, after the last record's own OnError.
+constexpr int kTvErrorSiteGivenUp = -3;
 
 class TGetTvStanderd {
 public:
@@ -49,7 +60,7 @@ public:
 
     TGetTvSchedule* Owner = nullptr;           // the orchestrator, not owned
     TDataTvScheduleItemsPlus* Store = nullptr;  // where programmes are merged, not owned
-    TGetTvNotifyEvent OnError;                  // a page was given up (after the retries)
+    TGetTvErrorEvent OnError;                   // a page or the site was given up (codes above)
     TGetTvNotifyEvent OnPageRead;               // a page was parsed completely
     std::string SourceName;                     // first word of every message
     TGetTvMessageEvent OnMessage;               // page requested, received, failed
@@ -73,7 +84,7 @@ public:
     virtual void SetChannel(const TDataTvChannel& channel);
     virtual void BuildPageList(const TDateTimeCtrl& windowStart, const TDateTimeCtrl& windowEnd);
 
-    void DoError();
+    void DoError(int code);
     void DoPageRead();
     void DoMessage(const std::string& text);
 
@@ -125,11 +136,12 @@ protected:
     void ReceiveMessage();
     void FailureMessage();
 
-    // The current record's request failed or its page was unusable: starts
-    // the wait; gives true (after raising OnError) when the record is to be
-    // passed over now. Passing over the third record in a row gives up the
-    // site (SiteGivenUp) and starts no wait.
-    bool RecordFailed();
+    // The current record's request failed with code (a network error
+    // number, or kTvErrorPageUnusable): starts the wait; gives true (after
+    // raising OnError with code) when the record is to be passed over now.
+    // Passing over the third record in a row gives up the site
+    // (SiteGivenUp, OnError with kTvErrorSiteGivenUp) and starts no wait.
+    bool RecordFailed(int code);
     // The current record was read: the next failure waits 1 s again.
     void RecordSucceeded();
     // A new record becomes current.

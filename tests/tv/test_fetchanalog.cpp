@@ -13,6 +13,7 @@
 
 #include "helpers/FakeOnTvSite.h"
 #include "FetchTestKit.h"
+#include "net/WinSockHttpVClient.h"
 #include "support/StringListKey.h"
 #include "tv/GetTvAnalog.h"
 #include "tv/GetTvSchedule.h"
@@ -36,6 +37,7 @@ struct TRig {
     TGetTvAnalog* fetcher = nullptr;
     std::vector<std::string> messages;
     int errors = 0;
+    std::vector<int> errorCodes;   // the code of every OnError, in order
     int pagesRead = 0;
 
     explicit TRig(const std::string& address = std::string())
@@ -52,7 +54,10 @@ struct TRig {
         orchestrator.CreateFetchers();
         fetcher = dynamic_cast<TGetTvAnalog*>(orchestrator.Fetchers.at(0).get());
         fetcher->OnMessage = [this](TGetTvStanderd*, const std::string& t) { messages.push_back(t); };
-        fetcher->OnError = [this](TGetTvStanderd*) { ++errors; };
+        fetcher->OnError = [this](TGetTvStanderd*, int code) {
+            ++errors;
+            errorCodes.push_back(code);
+        };
         fetcher->OnPageRead = [this](TGetTvStanderd*) { ++pagesRead; };
         return *fetcher;
     }
@@ -373,13 +378,16 @@ private slots:
     void aFailingPageIsPassedOverAndLaterPagesAreStillStored_data()
     {
         QTest::addColumn<int>("fault");   // TFakeHttpFault, or -1 for a page without its end marker
-        QTest::newRow("closed without data") << int(TFakeHttpFault::CloseEmpty);
-        QTest::newRow("reset") << int(TFakeHttpFault::Reset);
-        QTest::newRow("page without end marker") << -1;
+        QTest::addColumn<int>("code");    // what OnError carries
+        QTest::newRow("closed without data") << int(TFakeHttpFault::CloseEmpty)
+                                             << int(TWinSockHttpVClient::kErrorNoAnswer);
+        QTest::newRow("reset") << int(TFakeHttpFault::Reset) << 10054;
+        QTest::newRow("page without end marker") << -1 << kTvErrorPageUnusable;
     }
     void aFailingPageIsPassedOverAndLaterPagesAreStillStored()
     {
         QFETCH(int, fault);
+        QFETCH(int, code);
         TRig rig;
         AddTvGuideStation(rig.model.Channel, "A", 1024);
         TGetTvAnalog& f = rig.Create();
@@ -418,7 +426,7 @@ private slots:
         QVERIFY(f.Pages.GetItem(2)->Readed);
         QVERIFY(rig.Find("AfterTheBadPage"));
         QVERIFY(!rig.Find("Broken"));
-        QCOMPARE(rig.errors, 1);
+        QCOMPARE(rig.errorCodes, std::vector<int>{code});
         QCOMPARE(rig.site.Requests().size(), std::size_t(6 + 2));
     }
 
@@ -480,11 +488,13 @@ private slots:
         QCOMPARE(rig.messages.back(), std::string("ON TV JAPANのデータ受信に失敗"));
         if (kind == "silent")
             return;
-        // The run ends: after three pages passed over the site is given up.
+        // The run ends: after three pages passed over, each with its
+        // request's code, the site is given up with one more error.
         QVERIFY(rig.RunAll(1200000));
         QVERIFY(f.SiteGivenUp());
         QCOMPARE(f.PageIndex, 3);
-        QCOMPARE(rig.errors, 3);
+        const int code = kind == "refused" ? 10061 : int(TWinSockHttpVClient::kErrorNoAnswer);
+        QCOMPARE(rig.errorCodes, (std::vector<int>{code, code, code, kTvErrorSiteGivenUp}));
         for (int i = 0; i < f.Pages.Count(); ++i)
             QVERIFY(!f.Pages.GetItem(i)->Readed);
     }

@@ -13,6 +13,7 @@
 
 #include "FetchTestKit.h"
 #include "helpers/FakeSkyPerfectSite.h"
+#include "net/WinSockHttpVClient.h"
 #include "tv/GetTvCs.h"
 #include "tv/GetTvSchedule.h"
 
@@ -32,6 +33,7 @@ struct TRig {
     TGetTvCs* fetcher = nullptr;
     bool is110;
     int errors = 0;
+    std::vector<int> errorCodes;   // the code of every OnError, in order
     int pagesRead = 0;
     std::vector<std::string> messages;
 
@@ -50,7 +52,10 @@ struct TRig {
             if (cs && (dynamic_cast<TGetTvCs110*>(cs) != nullptr) == is110)
                 fetcher = cs;
         }
-        fetcher->OnError = [this](TGetTvStanderd*) { ++errors; };
+        fetcher->OnError = [this](TGetTvStanderd*, int code) {
+            ++errors;
+            errorCodes.push_back(code);
+        };
         fetcher->OnPageRead = [this](TGetTvStanderd*) { ++pagesRead; };
         fetcher->OnMessage = [this](TGetTvStanderd*, const std::string& t) { messages.push_back(t); };
         return *fetcher;
@@ -421,6 +426,44 @@ private slots:
         QVERIFY(rig.Find("B today"));
         QVERIFY(rig.Find("A tomorrow"));
         QCOMPARE(rig.site.Requests().size(), std::size_t(3 + 3));
+    }
+
+    // A sheet site that answers no request: after three sheets passed over
+    // the fetcher gives the site up with one error for it, and sends nothing
+    // more in this run.
+    void aSiteThatAlwaysFailsIsGivenUp_data()
+    {
+        QTest::addColumn<bool>("cs110");
+        QTest::newRow("SkyPerfecTV!") << false;
+        QTest::newRow("SkyPerfecTV!110") << true;
+    }
+    void aSiteThatAlwaysFailsIsGivenUp()
+    {
+        QFETCH(bool, cs110);
+        TRig rig(cs110);
+        AddCsStation(rig.model.Channel, "A", 101, cs110 ? 2 : 1);
+        AddCsStation(rig.model.Channel, "B", 102, cs110 ? 2 : 1);
+        rig.model.ReadDayValue = 3;
+        rig.site.FaultFor = [](const TFakeHttpRequest&) { return TFakeHttpFault::CloseEmpty; };
+        TGetTvCs& f = rig.Create();
+        f.PrepareRun();
+        QVERIFY(f.Pages.Count() > TGetTvStanderd::kSiteGiveUps);
+        rig.orchestrator.Start();
+        auto inFlight = [&] { return f.Client.Busy(); };
+        QVERIFY(RunManual([&] { return f.SiteGivenUp(); }, 10 * 60 * 1000, inFlight));
+        const std::size_t sent = std::size_t(TGetTvStanderd::kSiteGiveUps * TGetTvStanderd::kRecordAttempts);
+        QCOMPARE(rig.site.Requests().size(), sent);
+        const int noAnswer = TWinSockHttpVClient::kErrorNoAnswer;
+        QCOMPARE(rig.errorCodes, (std::vector<int>{noAnswer, noAnswer, noAnswer, kTvErrorSiteGivenUp}));
+        QCOMPARE(f.PageIndex, TGetTvStanderd::kSiteGiveUps);
+
+        // An hour later nothing more has been sent or raised.
+        RunManual([] { return false; }, 60 * 60 * 1000, inFlight, nullptr, 60000);
+        QCOMPARE(rig.site.Requests().size(), sent);
+        QCOMPARE(rig.errors, TGetTvStanderd::kSiteGiveUps + 1);
+        QVERIFY(!f.Busy);
+        for (int i = 0; i < f.Pages.Count(); ++i)
+            QVERIFY(!f.Pages.GetItem(i)->Readed);
     }
 
     // A page-read handler that throws is reported and the sheet is not

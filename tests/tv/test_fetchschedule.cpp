@@ -10,6 +10,7 @@
 #include "FetchTestKit.h"
 #include "helpers/FakeOnTvSite.h"
 #include "helpers/FakeSkyPerfectSite.h"
+#include "net/WinSockHttpVClient.h"
 #include "platform/Barrier.h"
 #include "support/StringListKey.h"
 #include "tv/GetTvAnalog.h"
@@ -185,7 +186,10 @@ private slots:
         auto* grid = dynamic_cast<TGetTvAnalog*>(orchestrator.Fetchers.at(0).get());
         QVERIFY(!grid->Site().Valid);
         int errors = 0;
-        grid->OnError = [&](TGetTvStanderd*) { ++errors; };
+        grid->OnError = [&](TGetTvStanderd*, int code) {
+            ++errors;
+            QCOMPARE(code, kTvErrorNoSite);
+        };
         orchestrator.PrepareRun();
         orchestrator.Start();
         for (int i = 0; i < 50; ++i) {
@@ -234,8 +238,12 @@ private slots:
         auto* sheets = dynamic_cast<TGetTvCs*>(orchestrator.Fetchers.at(1).get());
         QVERIFY(grid && sheets);
         int gridErrors = 0, sheetErrors = 0;
-        grid->OnError = [&](TGetTvStanderd*) { ++gridErrors; };
-        sheets->OnError = [&](TGetTvStanderd*) { ++sheetErrors; };
+        std::vector<int> gridCodes;
+        grid->OnError = [&](TGetTvStanderd*, int code) {
+            ++gridErrors;
+            gridCodes.push_back(code);
+        };
+        sheets->OnError = [&](TGetTvStanderd*, int) { ++sheetErrors; };
         orchestrator.PrepareRun();
         QVERIFY(grid->Pages.Count() > 20);   // a week of grid pages
         orchestrator.Start();
@@ -244,7 +252,11 @@ private slots:
         QVERIFY(RunManual([&] { return grid->SiteGivenUp() && sheets->PageIndex >= sheets->Pages.Count(); },
                           10 * 60 * 1000, inFlight, [&] { elapsed += 100; }));
         QVERIFY2(elapsed <= 4 * 60 * 1000, qPrintable(QString::number(elapsed)));
-        QCOMPARE(gridErrors, TGetTvStanderd::kSiteGiveUps);
+        // One error per record passed over, then one for the site.
+        QCOMPARE(gridErrors, TGetTvStanderd::kSiteGiveUps + 1);
+        QCOMPARE(gridCodes.back(), kTvErrorSiteGivenUp);
+        for (int i = 0; i < TGetTvStanderd::kSiteGiveUps; ++i)
+            QCOMPARE(gridCodes[static_cast<size_t>(i)], int(TWinSockHttpVClient::kErrorNoAnswer));
         QCOMPARE(int(down.Requests().size()), TGetTvStanderd::kSiteGiveUps * TGetTvStanderd::kRecordAttempts);
         QCOMPARE(grid->PageIndex, TGetTvStanderd::kSiteGiveUps);
         for (int i = 0; i < grid->Pages.Count(); ++i)
@@ -256,7 +268,7 @@ private slots:
         // An hour later nothing more has been asked or raised.
         RunManual([] { return false; }, 60 * 60 * 1000, inFlight, nullptr, 60000);
         QCOMPARE(int(down.Requests().size()), TGetTvStanderd::kSiteGiveUps * TGetTvStanderd::kRecordAttempts);
-        QCOMPARE(gridErrors, TGetTvStanderd::kSiteGiveUps);
+        QCOMPARE(gridErrors, TGetTvStanderd::kSiteGiveUps + 1);
 
         // A new run asks the site again.
         down.FaultFor = nullptr;
@@ -264,7 +276,7 @@ private slots:
         QVERIFY(!grid->SiteGivenUp());
         QVERIFY(RunManual([&] { return grid->PageIndex >= grid->Pages.Count() && !grid->Busy; }, 10 * 60 * 1000,
                           inFlight));
-        QCOMPARE(gridErrors, TGetTvStanderd::kSiteGiveUps);
+        QCOMPARE(gridErrors, TGetTvStanderd::kSiteGiveUps + 1);
         QVERIFY(grid->Pages.GetItem(0)->Readed);
     }
 
