@@ -488,21 +488,21 @@ void TListViewVListBox::wheelEvent(QWheelEvent* event)
 
 void TListViewVListBox::keyPressEvent(QKeyEvent* event)
 {
-    const int count = view_->Items.Count();
-    int target = ItemIndex;
-    switch (event->key()) {
-    case Qt::Key_Up: target = ItemIndex - 1; break;
-    case Qt::Key_Down: target = ItemIndex + 1; break;
-    case Qt::Key_PageUp: target = ItemIndex - std::max(1, PageRows() - 1); break;
-    case Qt::Key_PageDown: target = ItemIndex + std::max(1, PageRows() - 1); break;
-    case Qt::Key_Home: target = 0; break;
-    case Qt::Key_End: target = count - 1; break;
-    default: QWidget::keyPressEvent(event); return;
-    }
-    event->accept();
-    if (count == 0) return;
-    target = std::clamp(target, 0, count - 1);
     RunGuarded([&] {
+        const int count = view_->Items.Count();
+        int target = ItemIndex;
+        switch (event->key()) {
+        case Qt::Key_Up: target = ItemIndex - 1; break;
+        case Qt::Key_Down: target = ItemIndex + 1; break;
+        case Qt::Key_PageUp: target = ItemIndex - std::max(1, PageRows() - 1); break;
+        case Qt::Key_PageDown: target = ItemIndex + std::max(1, PageRows() - 1); break;
+        case Qt::Key_Home: target = 0; break;
+        case Qt::Key_End: target = count - 1; break;
+        default: QWidget::keyPressEvent(event); return;
+        }
+        event->accept();
+        if (count == 0) return;
+        target = std::clamp(target, 0, count - 1);
         if (target == ItemIndex) return;
         view_->SetItemIndex(target);
         if (view_->OnClick) view_->OnClick(view_);

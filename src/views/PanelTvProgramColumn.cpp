@@ -58,37 +58,41 @@ TPanelTvProgramColumnChannel::TPanelTvProgramColumnChannel(QWidget* parent) : QW
 
 void TPanelTvProgramColumnChannel::paintEvent(QPaintEvent*)
 {
-    if (!config_) return;
-    QPainter painter(this);
-    TCanvas canvas(painter);
-    const int w = config_->ColumnWidth;
-    for (int i = 0; i < config_->ColCount; ++i) {
-        const int c = config_->FirstColumn + i;
-        if (c < 0 || c >= config_->Items.Count()) continue;
-        const TPanelTvProgramColumnConfigItem* column = config_->Items.GetItem(c);
-        const TDataTvChannelItem* station = FindStation(column->ChannelTv, column->ChannelEx);
-        if (!station) continue;
-        const TRect cell{i * w, -1, (i + 1) * w, height()};
-        BlueCell(canvas, cell);
-        canvas.SetClipRect(cell);
-        canvas.TextOut(cell.Left + w / 2 - canvas.TextWidth(station->Name) / 2, cell.Top + 2, station->Name);
-        canvas.SetClipRect(std::nullopt);
-    }
+    platform::RunGuarded([this] {
+        if (!config_) return;
+        QPainter painter(this);
+        TCanvas canvas(painter);
+        const int w = config_->ColumnWidth;
+        for (int i = 0; i < config_->ColCount; ++i) {
+            const int c = config_->FirstColumn + i;
+            if (c < 0 || c >= config_->Items.Count()) continue;
+            const TPanelTvProgramColumnConfigItem* column = config_->Items.GetItem(c);
+            const TDataTvChannelItem* station = FindStation(column->ChannelTv, column->ChannelEx);
+            if (!station) continue;
+            const TRect cell{i * w, -1, (i + 1) * w, height()};
+            BlueCell(canvas, cell);
+            canvas.SetClipRect(cell);
+            canvas.TextOut(cell.Left + w / 2 - canvas.TextWidth(station->Name) / 2, cell.Top + 2, station->Name);
+            canvas.SetClipRect(std::nullopt);
+        }
+    });
 }
 
 TPanelTvProgramColumnTime::TPanelTvProgramColumnTime(QWidget* parent) : QWidget(parent) {}
 
 void TPanelTvProgramColumnTime::paintEvent(QPaintEvent*)
 {
-    if (!config_) return;
-    QPainter painter(this);
-    TCanvas canvas(painter);
-    const int h = config_->HourHeight;
-    const int h0 = config_->BaseTime.Hour + config_->TopHour;
-    for (int i = 0; i < config_->RowCount; ++i) {
-        BlueCell(canvas, {0, i * h, width(), (i + 1) * h});
-        canvas.TextOut(3, i * h + h / 2, std::to_string(((h0 + i) % 24 + 24) % 24));
-    }
+    platform::RunGuarded([this] {
+        if (!config_) return;
+        QPainter painter(this);
+        TCanvas canvas(painter);
+        const int h = config_->HourHeight;
+        const int h0 = config_->BaseTime.Hour + config_->TopHour;
+        for (int i = 0; i < config_->RowCount; ++i) {
+            BlueCell(canvas, {0, i * h, width(), (i + 1) * h});
+            canvas.TextOut(3, i * h + h / 2, std::to_string(((h0 + i) % 24 + 24) % 24));
+        }
+    });
 }
 
 // --- TPanelTvProgramColumn ---
@@ -165,7 +169,7 @@ void TPanelTvProgramColumn::RunPending()
 
 void TPanelTvProgramColumn::resizeEvent(QResizeEvent*)
 {
-    Schedule(kLayout | kReload);
+    platform::RunGuarded([this] { Schedule(kLayout | kReload); });
 }
 
 void TPanelTvProgramColumn::Relayout()
@@ -396,7 +400,8 @@ bool TPanelTvProgramColumn::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::ContextMenu:
         if (watched == Body && popupMenu_) {
-            popupMenu_->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+            const QPoint at = static_cast<QContextMenuEvent*>(event)->globalPos();
+            platform::RunGuarded([&] { popupMenu_->popup(at); });
             return true;
         }
         break;

@@ -8,6 +8,7 @@
 
 #include "app/DM.h"
 #include "app/DataConfig.h"
+#include "platform/Barrier.h"
 #include "recorder/DataConfigRd.h"
 #include "recorder/DataRd.h"
 #include "recorder/DataRdRecReserve.h"
@@ -383,8 +384,11 @@ void TPanelTvProgramColumnClient::ScrollWindow(int dx, int dy)
 
 void TPanelTvProgramColumnClient::paintEvent(QPaintEvent* event)
 {
-    QPainter painter(this);
-    PaintWindow(painter, event->region().boundingRect());
+    const QRect area = event->region().boundingRect();
+    platform::RunGuarded([&] {
+        QPainter painter(this);
+        PaintWindow(painter, area);
+    });
 }
 
 void TPanelTvProgramColumnClient::DrawSelection(TCanvas&) {}

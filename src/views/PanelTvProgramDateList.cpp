@@ -48,9 +48,11 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        const int before = currentRow();
-        QListWidget::keyPressEvent(event);
-        if (currentRow() != before && OnKeySelect) OnKeySelect();
+        platform::RunGuarded([&] {
+            const int before = currentRow();
+            QListWidget::keyPressEvent(event);
+            if (currentRow() != before && OnKeySelect) OnKeySelect();
+        });
     }
 };
 
@@ -64,6 +66,17 @@ public:
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        platform::RunGuarded([&] { PaintItem(painter, option, index); });
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), TPanelTvProgramDateList::kItemHeight};
+    }
+
+private:
+    void PaintItem(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
     {
         if (index.row() < 0 || index.row() >= items_.Count()) return;
         const TPanelTvProgramDateListItem* item = items_.GetItem(index.row());
@@ -83,12 +96,6 @@ public:
         canvas.TextOut(rect.Left, rect.Top, item->Label);
     }
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), TPanelTvProgramDateList::kItemHeight};
-    }
-
-private:
     const TPanelTvProgramDateListItems& items_;
 };
 

@@ -6,9 +6,13 @@
 #include <QPainter>
 
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
 #include <QtTest>
 
 #include "GridTestKit.h"
+#include "platform/Barrier.h"
 #include "recorder/DataConfigRd.h"
 #include "tv/DataConfigTvGenre.h"
 #include "views/PanelTvProgramColumnClient.h"
@@ -129,6 +133,19 @@ struct TBody : TModel {
             return tops;
         }
         return {};
+    }
+};
+
+// A body whose selection drawing throws while armed, as a fault in any
+// drawing step of a paint would.
+class TThrowingBody : public TPanelTvProgramColumnClient {
+public:
+    bool Armed = true;
+
+protected:
+    void DrawSelection(platform::TCanvas&) override
+    {
+        if (Armed) throw std::runtime_error("selection drawing failed");
     }
 };
 
@@ -400,6 +417,36 @@ private slots:
         moved = after.copy(100, 0, 300, 240);
         paint(moved, QRect(200, 0, 100, 240));
         QCOMPARE(moved, before);
+    }
+
+    // A paint that throws is reported and ends that paint only: the body
+    // paints again on the next one.
+    void aFailingPaintIsReported()
+    {
+        std::vector<std::string> reports;
+        platform::SetExceptionReporter([&](const std::string& m) { reports.push_back(m); });
+        TBody t;
+        TDataConfigTvGenreItem* drama = t.dm.Config->TvGenre.Items.Add();
+        drama->Mode = 2;
+        drama->ColorBack = drama->ColorBack2 = kGreen;
+        t.Show(1, At(3, 10), At(3, 11), 2);
+        TThrowingBody body;
+        body.SetConfig(&t.config);
+        body.SetData(&t.data);
+        body.resize(300, 240);
+        for (int paint = 1; paint <= 2; ++paint) {
+            const QImage image = body.grab().toImage();
+            QCOMPARE(reports.size(), size_t(paint));
+            QCOMPARE(PixelOf(image, 50, 45), kGreen);   // drawn before the failing step
+        }
+        QVERIFY(QString::fromStdString(reports.front()).contains("selection drawing failed"));
+        body.Armed = false;
+        t.ScrollTo(1);
+        const QImage image = body.grab().toImage();
+        QCOMPARE(reports.size(), size_t(2));
+        QCOMPARE(PixelOf(image, 50, 15), kGreen);
+        QCOMPARE(PixelOf(image, 50, 45), kSilver);
+        platform::SetExceptionReporter(nullptr);
     }
 
     void marksNeedTheirRecordersSettings()
