@@ -1,6 +1,6 @@
 #include "views/PanelTvProgramDateList.h"
 
-#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -39,21 +39,57 @@ TColor WeekdayColor(int dayOfWeek)
     return dayOfWeek == 1 ? kRed : dayOfWeek == 7 ? kBlue : kBlack;
 }
 
-// The list box: keys that move the selection count as the user's choice.
+// The list box: the user's choice fires OnUserSelect once. The program
+// changes the row only with the box's signals blocked, so every change of
+// the current row seen here is the user's: a key fires at once; under a
+// mouse gesture (the selection follows a drag across the rows, and no click
+// comes when the button is let go over another row) the release fires once
+// for the row the gesture left, and a click, which also fires for the row
+// already selected, stands for its own gesture.
 class TDateListBox : public QListWidget {
 public:
-    using QListWidget::QListWidget;
-    std::function<void()> OnKeySelect;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
+    explicit TDateListBox(QWidget* parent) : QListWidget(parent)
     {
-        platform::RunGuarded([&] {
-            const int before = currentRow();
-            QListWidget::keyPressEvent(event);
-            if (currentRow() != before && OnKeySelect) OnKeySelect();
+        connect(this, &QListWidget::currentRowChanged, this, [this] {
+            if (pressing_)
+                moved_ = true;
+            else
+                Fire();
+        });
+        connect(this, &QListWidget::clicked, this, [this] {
+            moved_ = false;
+            Fire();
         });
     }
+    std::function<void()> OnUserSelect;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        platform::RunGuarded([&] {
+            pressing_ = true;
+            QListWidget::mousePressEvent(event);
+        });
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        platform::RunGuarded([&] {
+            QListWidget::mouseReleaseEvent(event);
+            pressing_ = event->buttons() != Qt::NoButton;
+            if (pressing_ || !moved_) return;
+            moved_ = false;
+            Fire();
+        });
+    }
+
+private:
+    void Fire()
+    {
+        if (OnUserSelect) OnUserSelect();
+    }
+
+    bool pressing_ = false;   // a mouse button is down over the box
+    bool moved_ = false;      // the current row changed under it, no click yet
 };
 
 // One entry: filled with its colour and written in white when selected,
@@ -144,8 +180,7 @@ TPanelTvProgramDateList::TPanelTvProgramDateList(QWidget* parent) : QWidget(pare
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ListBox);
-    box->OnKeySelect = [this] { UserSelected(); };
-    connect(ListBox, &QListWidget::clicked, this, [this] { UserSelected(); });
+    box->OnUserSelect = [this] { UserSelected(); };
 }
 
 TPanelTvProgramDateList::~TPanelTvProgramDateList()

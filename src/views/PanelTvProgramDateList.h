@@ -3,8 +3,10 @@
 // loaded range: a day label ("05(月)") at the first entry and at each
 // midnight, an hour label (" 16:00") otherwise, in the weekday's colour
 // (Sunday red, Saturday blue, other days black), bold at midnight. A
-// choice by the user, with the mouse or the keyboard, fires OnSelect; a
-// selection made by the program fires nothing.
+// choice by the user fires OnSelect once: a click, a key that moves the
+// selection, or a mouse gesture (a drag across the rows) that leaves a new
+// row selected, fired when the button is let go. A selection made by the
+// program fires nothing.
 #include <QWidget>
 
 #include <functional>

@@ -149,6 +149,59 @@ private slots:
         QTest::keyClick(box, Qt::Key_Shift);   // moves nothing
         QCOMPARE(t.selected, 3);
     }
+
+    // Mouse gestures from row 0 as steps: p press, m move, r release, d
+    // double-click event (left button), P and R press and release with the
+    // right; each followed by the row. The selection follows the pointer
+    // while the button is down: whatever row a gesture leaves selected
+    // fires once, a click fires even on the row already selected.
+    void mouseGestures_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("fired");
+        QTest::newRow("drag down") << "p1 m2 m3 m4 r4" << 4 << 1;
+        QTest::newRow("drag and back") << "p1 m3 m1 r1" << 1 << 1;
+        QTest::newRow("drag back to the first") << "p1 m0 r0" << 0 << 1;
+        QTest::newRow("click the selected") << "p0 r0" << 0 << 1;
+        QTest::newRow("two clicks") << "p2 r2 p5 r5" << 5 << 2;
+        QTest::newRow("double click") << "p3 r3 d3 r3" << 3 << 1;
+        QTest::newRow("right button") << "P6 R6" << 6 << 1;
+        QTest::newRow("right button, same row") << "P0 R0" << 0 << 0;
+    }
+    void mouseGestures()
+    {
+        QFETCH(QString, steps);
+        QFETCH(int, row);
+        QFETCH(int, fired);
+        TList t(TDateTimeCtrl(2004, 5, 1, 13, 0), 3, 1);
+        QListWidget* box = t.list.ListBox;
+        QWidget* view = box->viewport();
+        int rowAtFire = -1;
+        t.list.OnSelect = [&](TPanelTvProgramDateList*) {
+            ++t.selected;
+            rowAtFire = t.Row();
+        };
+        int before = 0;
+        for (const QString& step : steps.split(' ')) {
+            const QPoint at = box->visualItemRect(box->item(step.mid(1).toInt())).center();
+            switch (step[0].toLatin1()) {
+            case 'p': QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, at); break;
+            case 'm': QTest::mouseMove(view, at); break;
+            case 'r': QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, at); break;
+            case 'd': QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, at); break;
+            case 'P': QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, at); break;
+            case 'R': QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, at); break;
+            }
+            // Nothing fires while a button is down.
+            if (step[0] != 'r' && step[0] != 'R') QCOMPARE(t.selected, before);
+            before = t.selected;
+        }
+        QCOMPARE(t.Row(), row);
+        QCOMPARE(t.selected, fired);
+        if (fired) QCOMPARE(rowAtFire, row);
+        QCOMPARE(t.list.GetSelectedTime(), &t.list.Items.GetItem(row)->DateTime);
+    }
 };
 
 QTEST_MAIN(TestDateList)
