@@ -8,7 +8,10 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <set>
+
 #include "GridTestKit.h"
+#include "KeepPng.h"
 #include "app/DataCursorRd.h"
 #include "app/DataCursorTv.h"
 #include "views/PanelTvProgramColumn.h"
@@ -379,6 +382,81 @@ private slots:
         g.dm.TvSchedule->Items.Clear();
         QCOMPARE(g.data.Items.Count(), 0);
         QCOMPARE(gridtest::PixelOf(g.Grab(), 50, 30), platform::TColor(0xC0C0C0));
+    }
+
+    // A guide as a user has it, painted whole (kept as grid.png): genre
+    // backgrounds, some hatched, titles wrapped over two lines with their
+    // comments, reservation marks over the programmes, the selected
+    // programme framed.
+    void aGuideAsItIsShown()
+    {
+        constexpr int kColumns = 6;
+        gridtest::TGuide g;
+        g.dm.Config->Normal.ReadDay = 2;
+        g.dm.Config->Normal.OldDay = 1;
+        g.AddStations(kColumns);
+        g.AddGenreRules();
+        g.AddMappedRecorder("A", kColumns);
+        const TDateTimeCtrl from = At(2, 10);
+        g.AddProgrammes(from, kColumns, 3, 100);
+        g.AddReserves(0, from, kColumns, 3, 24);   // no two at one hour
+        TPanelTvProgramColumnConfig config;
+        config.SetDefaultChannels();
+        TPanelTvProgramColumnData data;
+        TDataTvScheduleItemsEx programmes;
+        for (const auto& p : g.dm.TvSchedule->Items) programmes.Add(p.get());
+        data.AddSchedules(programmes);
+        const TDataRdRecReserveItems& reserves = g.dm.DataRd->Items.GetItem(0)->RecReserve->Items;
+        TDataRdRecReserveItemsEx marks;
+        for (const auto& r : reserves) marks.Add(r.get());
+        data.AddRecReserves(marks);
+        TPanelTvProgramColumn panel;
+        panel.SetConfig(&config);
+        panel.SetData(&data);
+        panel.resize(kColumns * 120 + 36, 6 * 90 + 36);
+        panel.show();
+        panel.RunPending();
+        panel.GoToTime(At(3, 18));
+        QCOMPARE(config.ColumnWidth, 120);
+        QCOMPARE(config.HourHeight, 90);
+        QTest::mousePress(panel.Body, Qt::LeftButton, Qt::NoModifier, QPoint(130, 100));   // the second station
+        QTest::mouseRelease(panel.Body, Qt::LeftButton, Qt::NoModifier, QPoint(130, 100));
+        QVERIFY(g.dm.CursorTv->Item);
+        viewtest::Keep(panel.grab().toImage(), "grid.png");
+
+        const QImage body = panel.Body->grab().toImage();
+        std::set<TColor> seen;
+        for (int y = 0; y < body.height(); ++y)
+            for (int x = 0; x < body.width(); ++x) seen.insert(gridtest::PixelOf(body, x, y));
+        QVERIFY(seen.count(0x60A0FF));   // the hatching's second colour
+        int backs = 0;
+        for (const auto& rule : g.dm.Config->TvGenre.Items) backs += seen.count(rule->ColorBack) ? 1 : 0;
+        QVERIFY2(backs >= 5, qPrintable(QString::number(backs)));
+        QVERIFY(seen.count(0x0000FF));   // the selection's frame
+        // Every mark in view in its colour: the encoder's when the
+        // reservation is active, gray otherwise; left of its letters.
+        const TDataConfigRdConfig& markColors = g.dm.Config->ConfigRd.Items.GetItem(0)->DisplayConfig;
+        const int left = config.FirstColumn * config.ColumnWidth, top = config.TopHour * config.HourHeight;
+        int shown[2] = {0, 0};   // inactive, active
+        for (int b = 0; b < data.Items.Count(); ++b) {
+            const TPanelTvProgramColumnDataChannelItem* bucket = data.Items.GetItem(b);
+            for (int i = 0; i < bucket->RecReserves.Count(); ++i) {
+                const TDataRdRecReserveItem* r = bucket->RecReserves.GetItem(i);
+                const TPanelTvProgramColumnDataReserveItem& cell = bucket->RecReserveCells[static_cast<size_t>(i)];
+                if (cell.Geometry != data.Geometry()) continue;   // not placed in this paint
+                for (const platform::TRect& rect : cell.Rects) {
+                    const int x = (rect.Left + rect.Right) / 2 - left - 6, y = (rect.Top + rect.Bottom) / 2 - top;
+                    if (rect.Bottom - rect.Top < 40 || x < 0 || x >= body.width() || y < 0 || y >= body.height())
+                        continue;
+                    const int encoder = markColors.Encode.Items.IndexOfMode(r->Encoder);
+                    QVERIFY(encoder >= 0);
+                    QCOMPARE(gridtest::PixelOf(body, x, y),
+                             r->Execution ? markColors.Encode.Items.GetItem(encoder)->ColorBack : TColor(0x808080));
+                    ++shown[r->Execution ? 1 : 0];
+                }
+            }
+        }
+        QVERIFY(shown[0] > 0 && shown[1] > 0);
     }
 
     void focusGoesToTheVerticalBarWhileShown()

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "KeepPng.h"
 #include "ViewTestKit.h"
 #include "platform/Cp932.h"
 #include "support/Color.h"
@@ -53,13 +54,6 @@ int Count(const QImage& image, const QRect& r, TTest test)
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x) n += test(image.pixelColor(x, y)) ? 1 : 0;
     return n;
-}
-
-// The saved image for a look, when TIVALO_PNG_DIR names a folder.
-void Keep(const QImage& image, const char* name)
-{
-    const QByteArray dir = qgetenv("TIVALO_PNG_DIR");
-    if (!dir.isEmpty()) image.save(QString::fromLocal8Bit(dir) + "/" + name);
 }
 
 // The live item each row finds (nullptr for a row whose item is gone).
