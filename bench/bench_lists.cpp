@@ -14,7 +14,12 @@
 //   find_stored        the same through the store's station index alone,
 //                      as when the row's store position no longer holds;
 //   reserve_of_row     the live reservation of a row of the reservation
-//                      list.
+//                      list;
+//   delete_batch       one deletion notice of 2,000 programmes scattered
+//                      over the store (every sixth), the rows following it;
+//   delete_each        the same 2,000 deleted from the store one by one
+//                      (one notice each, as the store sends them), rows
+//                      following; the store's own work included.
 // Every programme carries a three-line comment of about 200 bytes, as the
 // listing sites give them.
 #include <benchmark/benchmark.h>
@@ -232,6 +237,48 @@ void BM_ReserveOfRow(benchmark::State& state)
     FindRows(state, w.rd.ListView->Items.Count(), [&](int row) { return w.rd.Reserve(row); });
 }
 BENCHMARK(BM_ReserveOfRow)->Unit(benchmark::kMicrosecond);
+
+constexpr int kLeavingStep = 6;   // every sixth programme: 2,000 of 12,000
+
+void BM_DeleteBatch(benchmark::State& state)
+{
+    TWindow& w = Window();
+    TDataTvSchedule& store = *DM->TvSchedule;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.tv.Reload();
+        TDataTvScheduleItemsEx batch;
+        for (int k = 0; k < store.Items.Count(); k += kLeavingStep) batch.Add(store.Items.GetItem(k));
+        state.ResumeTiming();
+        store.SendDeleted(&batch);
+    }
+    if (w.view().Items.Count() != kProgrammes - kProgrammes / kLeavingStep) state.SkipWithError("rows out of step");
+    w.tv.Reload();
+}
+BENCHMARK(BM_DeleteBatch)->Unit(benchmark::kMillisecond);
+
+void BM_DeleteEach(benchmark::State& state)
+{
+    TWindow& w = Window();
+    TDataTvSchedule& store = *DM->TvSchedule;
+    w.tv.Reload();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<TDataTvScheduleItem*> leaving;
+        TDataTvScheduleItems copies;
+        for (int k = 0; k < store.Items.Count(); k += kLeavingStep) {
+            leaving.push_back(store.Items.GetItem(k));
+            copies.Add()->Assign(*leaving.back());
+        }
+        state.ResumeTiming();
+        for (TDataTvScheduleItem* p : leaving) store.Items.Remove(p);
+        state.PauseTiming();
+        if (w.view().Items.Count() != kProgrammes - kProgrammes / kLeavingStep) state.SkipWithError("rows out of step");
+        store.Items.AddItems(copies);   // back at the end of the store and the list
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DeleteEach)->Unit(benchmark::kMillisecond);
 
 // A 2560x1440 offscreen screen, described in a file the platform reads.
 std::string ScreenConfig(const QTemporaryDir& dir)

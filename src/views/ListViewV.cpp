@@ -126,14 +126,33 @@ TListViewVItem* TListViewVItems::Add()
 
 void TListViewVItems::Delete(int index)
 {
-    if (index < 0 || index >= Count()) throw std::out_of_range("TListViewVItems::Delete");
-    items_.erase(items_.begin() + index);
-    for (int i = index; i < Count(); ++i) items_[static_cast<size_t>(i)]->Index = i;
+    DeleteRows({index});
+}
+
+void TListViewVItems::DeleteRows(const std::vector<int>& rows)
+{
+    for (size_t k = 0; k < rows.size(); ++k)
+        if (rows[k] < 0 || rows[k] >= Count() || (k > 0 && rows[k] <= rows[k - 1]))
+            throw std::out_of_range("TListViewVItems::Delete");
+    if (rows.empty()) return;
+    // The rows kept move down over the ones leaving, which are freed as
+    // they are overwritten or cut off at the end.
+    auto kept = items_.begin() + rows.front();
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const auto from = items_.begin() + rows[k] + 1;
+        const auto to = k + 1 < rows.size() ? items_.begin() + rows[k + 1] : items_.end();
+        kept = std::move(from, to, kept);
+    }
+    items_.erase(kept, items_.end());
+    for (int i = rows.front(); i < Count(); ++i) items_[static_cast<size_t>(i)]->Index = i;
     TListViewVListBox* box = View->ListBox();
-    if (box->ItemIndex == index)
-        box->ItemIndex = -1;
-    else if (box->ItemIndex > index)
-        --box->ItemIndex;
+    if (box->ItemIndex >= 0) {
+        const auto below = std::lower_bound(rows.begin(), rows.end(), box->ItemIndex);
+        if (below != rows.end() && *below == box->ItemIndex)
+            box->ItemIndex = -1;
+        else
+            box->ItemIndex -= static_cast<int>(below - rows.begin());
+    }
     View->UpdateVertBar();
     View->RowsChanged();
 }

@@ -149,6 +149,10 @@ public:
     // the selection stays on its row (none when that row went). An index
     // outside the rows throws std::out_of_range.
     void Delete(int index);
+    // The same for the rows at the given positions (ascending, each once)
+    // in one go: the rows and the bar are updated once. A position outside
+    // the rows, or out of order, throws std::out_of_range before any row goes.
+    void DeleteRows(const std::vector<int>& rows);
     // Frees every row; nothing is selected and the list is at its top.
     void Clear();
     int Count() const { return static_cast<int>(items_.size()); }

@@ -43,6 +43,16 @@ void DrawDayParts(TCanvas& canvas, const TRect& rect, const TDataTvScheduleItem&
     canvas.SetClipRect(clip);
 }
 
+// Programme records in the order of their station, start and stop (all
+// that SameTvListProgramme compares but the title).
+bool SlotBefore(const TDataTvScheduleItem& a, const TDataTvScheduleItem& b)
+{
+    if (a.ChTv != b.ChTv) return a.ChTv < b.ChTv;
+    if (a.ChTvEx != b.ChTvEx) return a.ChTvEx < b.ChTvEx;
+    const int start = a.Start.Compare(b.Start);
+    return start != 0 ? start < 0 : a.Stop.Compare(b.Stop) < 0;
+}
+
 }  // namespace
 
 bool SameTvListProgramme(const TDataTvScheduleItem& a, const TDataTvScheduleItem& b)
@@ -223,22 +233,28 @@ void TPanelTvList::SchedulesDeleted(TDataTvScheduleItemsEx* list)
             if (at >= 0) positions.push_back(at);
         }
     std::sort(positions.begin(), positions.end());
-    // One row per programme leaving, found by what it is. The rows follow
-    // store order, and what the store drops is mostly its oldest programmes,
-    // near the front: the rows are searched from the first.
+    // One row per programme leaving, found by what it is: the programmes
+    // sorted by slot (station, start, stop), each one taken by the first
+    // row it matches. The rows follow store order, and what the store drops
+    // is mostly its oldest programmes, near the front: the rows are
+    // searched from the first.
     std::vector<const TDataTvScheduleItem*> leaving(list->begin(), list->end());
-    for (int i = 0; i < ListView->Items.Count() && !leaving.empty();) {
-        const TDataTvScheduleItem& copy = *ProgrammeCopy(i);
-        const auto gone = std::find_if(leaving.begin(), leaving.end(),
-                                       [&](const TDataTvScheduleItem* p) { return SameTvListProgramme(*p, copy); });
-        if (gone == leaving.end()) {
-            ++i;
-            continue;
+    const auto bySlot = [](const TDataTvScheduleItem* a, const TDataTvScheduleItem* b) { return SlotBefore(*a, *b); };
+    std::sort(leaving.begin(), leaving.end(), bySlot);
+    std::vector<char> taken(leaving.size(), 0);
+    std::vector<int> rows;
+    for (int i = 0; i < ListView->Items.Count() && rows.size() < leaving.size(); ++i) {
+        const TDataTvScheduleItem* copy = ProgrammeCopy(i);
+        auto gone = std::lower_bound(leaving.begin(), leaving.end(), copy, bySlot);
+        for (; gone != leaving.end() && !SlotBefore(*copy, **gone); ++gone) {
+            const size_t k = static_cast<size_t>(gone - leaving.begin());
+            if (taken[k] || !SameTvListProgramme(**gone, *copy)) continue;
+            taken[k] = 1;
+            rows.push_back(i);
+            break;
         }
-        *gone = leaving.back();
-        leaving.pop_back();
-        ListView->Items.Delete(i);
     }
+    ListView->Items.DeleteRows(rows);
     // The later programmes move down in the store.
     if (positions.empty()) return;
     for (int i = 0; i < ListView->Items.Count(); ++i) {

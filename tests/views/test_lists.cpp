@@ -13,6 +13,7 @@
 #include "support/Color.h"
 #include "tv/DataTvColumn.h"
 #include "views/ListCells.h"
+#include "views/ListRows.h"
 #include "views/PanelRdList.h"
 #include "views/PanelTvList.h"
 
@@ -251,6 +252,42 @@ private slots:
 
         m.dm.TvSchedule->Items.Clear();
         QCOMPARE(panel.ListView->Items.Count(), 0);
+    }
+
+    // A notice of several programmes leaving takes one row for each, found
+    // by what it is (of two rows alike, the first), keeps the selection on
+    // its row and moves the later rows' store positions down.
+    void aBatchLeavesAtOnce()
+    {
+        TModel m;
+        TDataTvScheduleItem* a = m.Programme("a", TDateTimeCtrl(2004, 5, 4, 21, 0), 30);
+        TDataTvScheduleItem* b = m.Programme("b", TDateTimeCtrl(2004, 5, 4, 21, 30), 30);
+        TDataTvScheduleItem* c = m.Programme("c", TDateTimeCtrl(2004, 5, 4, 21, 0), 30, kCsTv, kCsEx);
+        TDataTvScheduleItem* z1 = m.Programme("z", TDateTimeCtrl(2004, 5, 4, 23, 0), 0);
+        TDataTvScheduleItem* z2 = m.Programme("z", TDateTimeCtrl(2004, 5, 4, 23, 0), 0);
+        TDataTvScheduleItem* e = m.Programme("e", TDateTimeCtrl(2004, 5, 4, 22, 0), 30);
+        TDataTvSchedule& store = *m.dm.TvSchedule;
+        QCOMPARE(store.Items.Count(), 6);   // two alike, which overlap nothing
+        TPanelTvList panel;
+        panel.ListView->SetItemIndex(5);
+        TDataTvScheduleItemsEx batch;
+        for (TDataTvScheduleItem* p : {z2, c, a}) batch.Add(p);
+        store.SendDeleted(&batch);
+        // The store lets them go after the notice, as it would in one batch.
+        store.Items.Schedule = nullptr;
+        for (TDataTvScheduleItem* p : {z2, c, a}) store.Items.Remove(p);
+        store.Items.Schedule = &store;
+        QCOMPARE(panel.ListView->Items.Count(), 3);
+        QCOMPARE(panel.ListView->GetItemIndex(), 2);
+        QCOMPARE(RowOf<TPanelTvListRow>(*panel.ListView, 0)->StoreIndex, 0);
+        QCOMPARE(RowOf<TPanelTvListRow>(*panel.ListView, 2)->StoreIndex, 2);
+        QCOMPARE(Live(panel), Items({b, z1, e}));
+        // The selected row going: none selected.
+        batch.Clear();
+        batch.Add(e);
+        store.SendDeleted(&batch);
+        QCOMPARE(panel.ListView->GetItemIndex(), -1);
+        QCOMPARE(panel.ListView->Items.Count(), 2);
     }
 
     // A row holds a copy of its programme and is painted from it alone;

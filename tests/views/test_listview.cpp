@@ -213,6 +213,39 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, rig.view.Items.Delete(3));
     }
 
+    // Several rows deleted in one go: the rest keep their order and are
+    // renumbered, the selection stays on its row; positions out of order or
+    // outside the rows delete nothing.
+    void deleteRowsAtOnce()
+    {
+        struct TTag : TListViewVItemData {
+            explicit TTag(int n) : N(n) {}
+            int N;
+        };
+        TRig rig(7);
+        for (int i = 0; i < 7; ++i) rig.view.Items.GetItem(i)->Data = std::make_unique<TTag>(i);
+        auto tags = [&] {
+            std::vector<int> left;
+            for (int i = 0; i < rig.view.Items.Count(); ++i) {
+                const TListViewVItem* row = rig.view.Items.GetItem(i);
+                left.push_back(row->Index == i ? static_cast<const TTag*>(row->Data.get())->N : -1);
+            }
+            return left;
+        };
+        rig.view.SetItemIndex(5);
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, rig.view.Items.DeleteRows({3, 1}));
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, rig.view.Items.DeleteRows({1, 1}));
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, rig.view.Items.DeleteRows({2, 7}));
+        QCOMPARE(rig.view.Items.Count(), 7);
+        rig.view.Items.DeleteRows({});
+        rig.view.Items.DeleteRows({0, 3, 4});
+        QCOMPARE(tags(), std::vector<int>({1, 2, 5, 6}));
+        QCOMPARE(rig.view.GetItemIndex(), 2);
+        rig.view.Items.DeleteRows({2, 3});
+        QCOMPARE(tags(), std::vector<int>({1, 2}));
+        QCOMPARE(rig.view.GetItemIndex(), -1);
+    }
+
     // Every 120 units of wheel turn move WheelStep rows; a turn away from
     // the user goes back; a sideways turn or none does nothing.
     void wheel()
