@@ -41,14 +41,17 @@ std::string Reason(TRdRecRequest request, int code)
                    "録画機には何も書き込んでいません。予約一覧を取得し直してください。";
         return "録画機の予約が表示している予約と一致しません（録画機側で変更されたか、録画機が処理中です）。\n"
                "録画機には何も書き込んでいません。予約一覧を取得し直してください。";
-    case kRdErrorListNotRead:
-        return "録画機には送りましたが、その後で予約一覧を取得できませんでした。\n予約一覧を取得し直してください。";
     case kRdErrorReplayMissing:
         return "RDエミュレートで読み込むページのファイルがありません。";
     case kRdErrorStepFailed:
         return "録画機に送る内容を作れませんでした（エラー番号 " + std::to_string(code) + "）。";
-    default:
-        return "録画機と通信できませんでした（エラー番号 " + std::to_string(code) + "）。";
+    default: {
+        std::string text = "録画機と通信できませんでした（エラー番号 " + std::to_string(code) + "）。";
+        // The write itself may be the request that failed, after the
+        // recorder carried it out.
+        if (request != TRdRecRequest::Detail) text += "\n書き込まれたかどうかは、予約一覧を取得し直して確かめてください。";
+        return text;
+    }
     }
 }
 
@@ -70,6 +73,11 @@ platform::TMessageTarget& Reports()
 
 std::string RdRecFailureText(TRdRecRequest request, const std::string& recorder, int code)
 {
+    // Written, but the list read after it gave no list: not a failure of
+    // the write.
+    if (code == kRdErrorListNotRead)
+        return "録画機「" + recorder + "」に" + Named(request) +
+               "を送りましたが、その後で予約一覧を取得できませんでした。\n予約一覧を取得し直してください。";
     return "録画機「" + recorder + "」" + Failed(request) + "\n" + Reason(request, code);
 }
 

@@ -370,6 +370,27 @@ private slots:
         QCOMPARE(TPage::Titles(p.w.X5), (TTitles{"Ａ", "録画機で変更"}));
     }
 
+    // The change is written, but the list read after it gets the busy
+    // notice: the box says it was sent and that the list is to be read.
+    void changeSentButListNotReadIsTold()
+    {
+        TPage p;
+        uitest::TMessageLog boxes;
+        TModalScript<TFormRdRate> edit([&](TFormRdRate* e) {
+            p.w.X5.BeforeRequest("entry.htm", [&] { p.w.X5.AddFault(testhelpers::TEmuFault::Busy, "program.htm"); });
+            Retitle(e, "Ｂ２");
+        });
+        p.Select(0, 1);
+        p.Page().MenuRecChange->trigger();
+        QVERIFY(uitest::WaitFor([&] { return edit.count == 1 && !boxes.texts.empty() && Idle(0); }, 15000));
+        uitest::WaitFor([] { return false; }, 300);
+        QCOMPARE(boxes.texts, (std::vector<std::string>{
+                                  "録画機「居間」に予約の変更を送りましたが、その後で予約一覧を取得できませんでした。\n"
+                                  "予約一覧を取得し直してください。"}));
+        QCOMPARE(TPage::Titles(p.w.X5), (TTitles{"Ａ", "Ｂ２"}));
+        QCOMPARE(List(0).GetItem(1)->Title, std::string("Ｂ"));
+    }
+
     // A delete on a recorder that refuses connections: one box with the
     // error's number, and nothing else.
     void deleteOnAStoppedRecorderIsTold()
