@@ -4,11 +4,6 @@
 
 namespace {
 
-std::size_t Find(const std::string& s, const std::string& marker, std::size_t from = 0)
-{
-    return FindText(s, marker, from);
-}
-
 // The marker's last byte is a lead byte standing alone: in a text it would
 // pair with the byte after it, so a match there would split a character.
 bool EndsInLoneLeadByte(const std::string& marker)
@@ -55,7 +50,7 @@ std::size_t FindText(const std::string& s, const std::string& marker, std::size_
 
 int SkipPastText(const std::string& marker, std::string& s)
 {
-    const std::size_t at = Find(s, marker);
+    const std::size_t at = FindText(s, marker);
     if (at == std::string::npos)
         return 0;
     s.erase(0, at + marker.size());
@@ -64,7 +59,7 @@ int SkipPastText(const std::string& marker, std::string& s)
 
 void SplitAtText(const std::string& marker, std::string& s, std::string& head)
 {
-    const std::size_t at = Find(s, marker);
+    const std::size_t at = FindText(s, marker);
     if (at == std::string::npos) {
         head.clear();
         return;
@@ -78,7 +73,7 @@ void ExtractTextBetween(const std::string& startMarker, const std::string& endMa
 {
     value.clear();
     SkipPastText(startMarker, s);
-    const std::size_t at = Find(s, endMarker);
+    const std::size_t at = FindText(s, endMarker);
     if (at == std::string::npos)
         return;
     value = s.substr(0, at);
@@ -88,18 +83,18 @@ void ExtractTextBetween(const std::string& startMarker, const std::string& endMa
 void CopyTextBetween(const std::string& startMarker, const std::string& endMarker,
                      const std::string& s, std::string& value)
 {
-    const std::size_t start = Find(s, startMarker);
+    const std::size_t start = FindText(s, startMarker);
     if (start == std::string::npos) {
         value.clear();
         return;
     }
     const std::size_t from = start + startMarker.size();
-    const std::size_t end = Find(s, endMarker, from);
+    const std::size_t end = FindText(s, endMarker, from);
     value = s.substr(from, end == std::string::npos ? std::string::npos : end - from);
 }
 
 void CopyTextBefore(const std::string& marker, const std::string& s, std::string& value)
 {
-    const std::size_t at = Find(s, marker);
+    const std::size_t at = FindText(s, marker);
     value = at == std::string::npos ? s : s.substr(0, at);
 }
