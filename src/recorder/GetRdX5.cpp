@@ -147,13 +147,8 @@ std::string AsciiLower(std::string text)
 std::string AttributeValue(const std::string& tag)
 {
     const size_t at = FindText(tag, "value=");
-    if (at == std::string::npos)
-        return std::string();
-    const size_t from = at + 6;
-    if (from < tag.size() && tag[from] == '"') {
-        const size_t end = FindText(tag, "\"", from + 1);
-        return tag.substr(from + 1, end == std::string::npos ? std::string::npos : end - from - 1);
-    }
+    if (at != std::string::npos && at + 6 < tag.size() && tag[at + 6] == '"')
+        return QuotedValue(tag);
     return BareValue(tag);
 }
 
