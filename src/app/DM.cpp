@@ -75,17 +75,18 @@ TDM::TDM()
 
 TDM::~TDM()
 {
-    // Nothing may leave a destructor: a save that throws or fails is
-    // reported, and the model is freed all the same.
-    bool saved = !TvTempWanted();
-    platform::RunGuarded([this, &saved] { saved = saved || SaveTvTemp(); });
-    if (!saved) platform::ReportException("the programme cache could not be written: " + TvTempFileName());
-    if (configLoaded_ && DataRd->Items.Count() > 0) {
-        saved = false;
-        platform::RunGuarded([this, &saved] { saved = DataRd->SaveInfo(); });
-        if (!saved)
-            platform::ReportException("the recorders' option lists could not be written: " + TDataRd::InfoFileName());
-    }
+    // Nothing may leave a destructor: a save that is due and throws or
+    // fails is reported, and the model is freed all the same.
+    auto saveOrReport = [](const std::string& what, auto&& save) {
+        bool saved = false;
+        platform::RunGuarded([&saved, &save] { saved = save(); });
+        if (!saved) platform::ReportException(what);
+    };
+    if (TvTempWanted())
+        saveOrReport("the programme cache could not be written: " + TvTempFileName(), [this] { return SaveTvTemp(); });
+    if (configLoaded_ && DataRd->Items.Count() > 0)
+        saveOrReport("the recorders' option lists could not be written: " + TDataRd::InfoFileName(),
+                     [this] { return DataRd->SaveInfo(); });
 
     SetRdReserveListsProvider(nullptr);
     rdDeleted_.reset();
