@@ -16,6 +16,7 @@
 #include "app/DataCursorTv.h"
 #include "platform/Barrier.h"
 #include "platform/Canvas.h"
+#include "support/Color.h"
 #include "tv/DataTvChannel.h"
 #include "views/PanelTvProgramColumnClientEvent.h"
 #include "views/PanelTvProgramColumnConfig.h"
@@ -26,9 +27,6 @@ using platform::TRect;
 
 namespace {
 
-constexpr platform::TColor kBlue = 0xFF0000;
-constexpr platform::TColor kWhite = 0xFFFFFF;
-constexpr platform::TColor kBlack = 0x000000;
 constexpr int kWheelStep = 120;   // wheel units per hour
 
 const TDataTvChannelItem* FindStation(int channelTv, int channelEx)
@@ -42,11 +40,11 @@ const TDataTvChannelItem* FindStation(int channelTv, int channelEx)
 void BlueCell(TCanvas& canvas, const TRect& rect)
 {
     canvas.SetBrushStyle(platform::TBrushStyle::Solid);
-    canvas.SetBrushColor(kBlue);
-    canvas.SetPenColor(kBlack);
+    canvas.SetBrushColor(clBlue);
+    canvas.SetPenColor(clBlack);
     canvas.Rectangle(rect);
     canvas.SetBrushStyle(platform::TBrushStyle::Clear);
-    canvas.SetFontColor(kWhite);
+    canvas.SetFontColor(clWhite);
     canvas.SetFontBold(true);
 }
 

@@ -13,6 +13,7 @@
 #include "recorder/DataRd.h"
 #include "recorder/DataRdRecReserve.h"
 #include "recorder/DataRdRecReserveList.h"
+#include "support/Color.h"
 #include "support/SjisUtil.h"
 #include "tv/DataConfigTvGenre.h"
 #include "tv/DataTvScheduleItem.h"
@@ -27,10 +28,6 @@ using platform::TRect;
 
 namespace {
 
-constexpr TColor kRed = 0x0000FF;
-constexpr TColor kBlue = 0xFF0000;
-constexpr TColor kGray = 0x808080;
-constexpr TColor kBlack = 0x000000;
 constexpr int kFontPixels = 12;
 constexpr int kLineStep = 12;
 
@@ -93,11 +90,11 @@ void DrawRdRecReserve(TCanvas& canvas, const TDataRdRecReserveItem& reserve, TDa
     canvas.SetPenStyle(platform::TPenStyle::Solid);
     if (rect.Bottom - rect.Top < 16) {
         canvas.SetBrushStyle(TBrushStyle::Solid);
-        canvas.SetBrushColor(kRed);
+        canvas.SetBrushColor(clRed);
         canvas.Rectangle(cx - 8, rect.Top, cx + 7, rect.Bottom);
     } else {
         canvas.SetBrushStyle(TBrushStyle::Solid);
-        canvas.SetBrushColor(selected ? kBlue : reserve.Execution ? colors->ColorBack : kGray);
+        canvas.SetBrushColor(selected ? clBlue : reserve.Execution ? colors->ColorBack : clGray);
         canvas.Polygon({{cx, rect.Top},
                         {cx + 7, rect.Top + 8},
                         {cx + 7, rect.Bottom - 7},
@@ -124,8 +121,8 @@ TGridGenreColors GridGenreColors(const TDataConfigTvGenreItems* rules, int genre
         colors.ColorBack = GetTvGenreDefaultColorBack(genre);
         colors.ColorBack2 = colors.ColorBack;
         colors.BrushStyle = TBrushStyle::Solid;
-        colors.ColorTitle = kBlue;
-        colors.ColorComment = kBlack;
+        colors.ColorTitle = clBlue;
+        colors.ColorComment = clBlack;
         return colors;
     }
     const TDataConfigTvGenreItem* rule = rules->GetItem(index);
@@ -145,7 +142,7 @@ void DrawScheduleBack(TCanvas& canvas, const TGridGenreColors& colors, const TRe
     // over the ColorBack fill inside the outline.
     canvas.SetPenStyle(platform::TPenStyle::Solid);
     canvas.SetPenWidth(1);
-    canvas.SetPenColor(kBlack);
+    canvas.SetPenColor(clBlack);
     canvas.SetBrushStyle(TBrushStyle::Solid);
     canvas.SetBrushColor(colors.BrushStyle == TBrushStyle::Solid ? colors.ColorBack2 : colors.ColorBack);
     canvas.Rectangle(rect);
@@ -206,7 +203,7 @@ void DrawScheduleText(TCanvas& canvas, const TDataTvScheduleItem& schedule, cons
     TRect inner{rect.Left + 2, rect.Top + 2, std::max(rect.Left + 2, rect.Right - 2),
                 std::max(rect.Top + 2, rect.Bottom - 2)};
     canvas.SetBrushStyle(TBrushStyle::Solid);
-    canvas.SetPenColor(kBlack);
+    canvas.SetPenColor(clBlack);
     canvas.SetFontPixelSize(kFontPixels);
     inner.Top += DrawTitle(canvas, inner, schedule, colors);
     DrawComment(canvas, inner, schedule, colors);
@@ -313,7 +310,7 @@ void TPanelTvProgramColumnClient::PaintColumn(TCanvas& canvas, TPanelTvProgramCo
     const int height = config_->RangeDays() * 24 * config_->HourHeight;
     canvas.SetPenStyle(platform::TPenStyle::Solid);
     canvas.SetPenWidth(1);
-    canvas.SetPenColor(kBlack);
+    canvas.SetPenColor(clBlack);
     // The window is already silver: the frame's outline is enough.
     canvas.SetBrushStyle(TBrushStyle::Clear);
     canvas.Rectangle(left, std::max(0, w.Top - 1), left + config_->ColumnWidth, std::min(height, w.Bottom + 1));
@@ -412,7 +409,7 @@ void TPanelTvProgramColumnClient::DrawHighlight(TCanvas& canvas, const TDataTvSc
         if (s >= 0) {
             const TPanelTvProgramColumnDataItem& cell = bucket->ScheduleCells[static_cast<size_t>(s)];
             if (cell.Geometry == geometry) {
-                canvas.SetPenColor(kRed);
+                canvas.SetPenColor(clRed);
                 canvas.SetPenWidth(2);
                 canvas.SetBrushStyle(TBrushStyle::Clear);
                 canvas.Rectangle(cell.Rect);

@@ -12,6 +12,7 @@
 
 #include "platform/Barrier.h"
 #include "platform/Cp932.h"
+#include "support/Color.h"
 #include "support/Errors.h"
 #include "views/PanelTvProgramColumnConfig.h"
 
@@ -19,10 +20,6 @@ using platform::TColor;
 
 namespace {
 
-constexpr TColor kRed = 0x0000FF;
-constexpr TColor kBlue = 0xFF0000;
-constexpr TColor kBlack = 0x000000;
-constexpr TColor kWhite = 0xFFFFFF;
 
 // 1 Sunday .. 7 Saturday; 0 for a value that is not a real date.
 int DayOfWeek(const TDateTimeCtrl& d)
@@ -36,7 +33,7 @@ int DayOfWeek(const TDateTimeCtrl& d)
 
 TColor WeekdayColor(int dayOfWeek)
 {
-    return dayOfWeek == 1 ? kRed : dayOfWeek == 7 ? kBlue : kBlack;
+    return dayOfWeek == 1 ? clRed : dayOfWeek == 7 ? clBlue : clBlack;
 }
 
 // The list box: the user's choice fires OnUserSelect once. The program
@@ -124,9 +121,9 @@ private:
         canvas.SetFontPixelSize(static_cast<int>(std::lround(TPanelTvProgramDateList::kFontPoints * dpi / 72.0)));
         canvas.SetFontBold(item->DateTime.Hour == 0);
         canvas.SetBrushStyle(platform::TBrushStyle::Solid);
-        canvas.SetBrushColor(selected ? item->Color : kWhite);
+        canvas.SetBrushColor(selected ? item->Color : clWhite);
         canvas.FillRect(rect);
-        canvas.SetFontColor(selected ? kWhite : item->Color);
+        canvas.SetFontColor(selected ? clWhite : item->Color);
         canvas.SetBrushStyle(platform::TBrushStyle::Clear);
         canvas.SetClipRect(rect);
         canvas.TextOut(rect.Left, rect.Top, item->Label);
