@@ -19,6 +19,7 @@
 #include "recorder/DataRdRecReserve.h"
 #include "recorder/DataRdRecReserveInfo.h"
 #include "support/DateTimeCtrl.h"
+#include "ui/FormTools.h"
 #include "ui/UiKit.h"
 
 using ui::Q;
@@ -57,9 +58,7 @@ TFrameRdRec::TFrameRdRec(QWidget* parent) : QWidget(parent) {}
 template <class Sender, class Signal, class Fn>
 void TFrameRdRec::Bind(Sender* sender, Signal signal, Fn fn)
 {
-    connect(sender, signal, this, ui::Guarded([this, fn](auto&&... args) -> decltype(fn(args...), void()) {
-        if (Reserve) fn(args...);
-    }));
+    connect(sender, signal, this, ui::Guarded(ui::WhileSet(Reserve, std::move(fn))));
 }
 
 void FillFixedList(QComboBox* box, const TRdFixedLines& lines)
