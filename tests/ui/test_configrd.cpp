@@ -41,6 +41,7 @@
 #include "ui/FrameConfigTvChBsD.h"
 #include "views/ListViewV.h"
 
+using apptest::AddChannelOption;
 using configtest::ChooseRow;
 using uitest::Pick;
 using configtest::Click;
@@ -73,15 +74,6 @@ TDataConfigRdItem* AddRecorder(TDataConfig& config, const std::string& name, con
     rd->Host = TRecorderEmulator::Host();
     rd->Port = 1;   // nobody listens; tests type the emulator's port
     return rd;
-}
-
-void AddChannelOption(TDataRdRecReserveInfo& info, const std::string& caption, const std::string& value, int kind)
-{
-    TDataRdRecReserveChannelItem* c = info.Channel.Items.Add();
-    c->NameList = caption;
-    c->NameInfo = caption;
-    c->Value = value;
-    c->Mode = static_cast<std::uint8_t>(kind);
 }
 
 void AddEncoder(TDataRdRecReserveInfo& info, int mode)
