@@ -126,11 +126,6 @@ inline void ChooseRow(QListWidget* list, int row) { list->setCurrentRow(row); }
 
 inline std::string TextOf(const QLineEdit* edit) { return ui::S(edit->text()); }
 
-inline std::vector<std::string> Lines(const QListWidget* list)
-{
-    std::vector<std::string> lines;
-    for (int i = 0; i < list->count(); ++i) lines.push_back(ui::S(list->item(i)->text()));
-    return lines;
-}
+using uitest::Lines;
 
 }  // namespace configtest

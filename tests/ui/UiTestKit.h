@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QInputMethodEvent>
+#include <QListWidget>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
@@ -177,6 +178,13 @@ inline std::vector<std::string> Lines(const QComboBox* box)
 {
     std::vector<std::string> lines;
     for (int i = 0; i < box->count(); ++i) lines.push_back(S(box->itemText(i)));
+    return lines;
+}
+// The texts of a list widget's rows, Shift_JIS.
+inline std::vector<std::string> Lines(const QListWidget* list)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < list->count(); ++i) lines.push_back(S(list->item(i)->text()));
     return lines;
 }
 inline std::string Current(const QComboBox* box) { return S(box->currentText()); }

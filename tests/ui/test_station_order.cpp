@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "UiTestKit.h"
 #include "app/DM.h"
 #include "app/DataConfig.h"
-#include "platform/Cp932.h"
 #include "tv/DataTvChannel.h"
 #include "tv/FetchTestKit.h"
 #include "ui/FormConfigTvProgColumnCh.h"
@@ -57,13 +57,7 @@ std::vector<int> Columns(const TPanelTvProgramColumnConfig& config)
     return out;
 }
 
-std::vector<std::string> Lines(const QListWidget* list)
-{
-    std::vector<std::string> out;
-    for (int i = 0; i < list->count(); ++i) out.push_back(platform::FromQString(list->item(i)->text()));
-    return out;
-}
-
+using uitest::Lines;
 using TLines = std::vector<std::string>;
 using TKeys = std::vector<int>;
 
