@@ -21,7 +21,6 @@
 #include "tv/FetchTestKit.h"
 #include "UiTestKit.h"
 #include "ui/MessageDialog.h"
-#include "UiTestKit.h"
 
 namespace tvchtest {
 
