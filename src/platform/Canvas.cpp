@@ -199,17 +199,24 @@ struct TCanvas::Impl {
         }
     }
 
-    // The brush to fill with, or nothing when the brush paints nothing.
-    std::optional<QBrush> Brush() const {
+    // The brush's colour, or nothing when the brush paints nothing.
+    std::optional<QColor> BrushColor() const {
         if (brushStyle == TBrushStyle::Clear) return std::nullopt;
         const TColor rgb = ColorToRGB(brushColor);
         if (rgb == clNone) return std::nullopt;
-        const QColor color = ToQColor(rgb);
-        if (brushStyle == TBrushStyle::Solid) return QBrush(color);
+        return ToQColor(rgb);
+    }
+
+    // The brush to fill with, a hatch as its tile, or nothing when the
+    // brush paints nothing.
+    std::optional<QBrush> Brush() const {
+        const std::optional<QColor> color = BrushColor();
+        if (!color) return std::nullopt;
+        if (brushStyle == TBrushStyle::Solid) return QBrush(*color);
         const int hatch = static_cast<int>(brushStyle) - static_cast<int>(TBrushStyle::Horizontal);
         QImage tile(8, 8, QImage::Format_ARGB32_Premultiplied);
         tile.fill(Qt::transparent);
-        const QRgb px = color.rgb();
+        const QRgb px = color->rgb();
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
                 if (kHatch[hatch][y] & (0x80 >> x)) tile.setPixel(x, y, px);
@@ -228,17 +235,17 @@ struct TCanvas::Impl {
         p.fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), brush);
     }
 
-    // Fills with the brush; a hatch is drawn as its lines (spans and
-    // diagonals of the tile, aligned to the painter's origin), which the
-    // raster engine draws many times faster than the same tile as a texture.
-    void FillBrush(QPainter& p, const TRect& r, const QBrush& brush) const {
+    // Fills in the brush's style with its colour (BrushColor); a hatch is
+    // drawn as its lines (spans and diagonals of the tile, aligned to the
+    // painter's origin), which the raster engine draws many times faster
+    // than the same tile as a texture.
+    void FillBrush(QPainter& p, const TRect& r, const QColor& color) const {
         const bool hatch = brushStyle >= TBrushStyle::Horizontal && brushStyle <= TBrushStyle::DiagCross;
         if (!hatch) {
-            Fill(p, r, brush);
+            Fill(p, r, QBrush(color));
             return;
         }
         if (r.IsEmpty()) return;
-        const QColor color = ToQColor(ColorToRGB(brushColor));
         const bool rows = brushStyle == TBrushStyle::Horizontal || brushStyle == TBrushStyle::Cross;
         const bool columns = brushStyle == TBrushStyle::Vertical || brushStyle == TBrushStyle::Cross;
         const bool forward = brushStyle == TBrushStyle::FDiagonal || brushStyle == TBrushStyle::DiagCross;
@@ -318,7 +325,7 @@ std::optional<TRect> TCanvas::ClipRect() const { return impl_->clip; }
 void TCanvas::SetClipRect(const std::optional<TRect>& clip) { impl_->clip = clip; }
 
 void TCanvas::FillRect(const TRect& rect) {
-    const auto brush = impl_->Brush();
+    const auto brush = impl_->BrushColor();
     if (!brush) return;
     QPainter* p = impl_->Painter();
     if (!p) return;
@@ -329,7 +336,7 @@ void TCanvas::Rectangle(const TRect& rect) {
     if (rect.IsEmpty()) return;
     QPainter* p = impl_->Painter();
     if (!p) return;
-    const auto brush = impl_->Brush();
+    const auto brush = impl_->BrushColor();
     const auto pen = impl_->Pen();
     if (!pen) {
         if (brush) impl_->FillBrush(*p, {rect.Left, rect.Top, rect.Right - 1, rect.Bottom - 1}, *brush);
