@@ -32,9 +32,7 @@ constexpr int kWheelStep = 120;   // wheel units per hour
 const TDataTvChannelItem* FindStation(int channelTv, int channelEx)
 {
     if (!DM || !DM->Config) return nullptr;
-    for (const auto& s : DM->Config->Channel.Items)
-        if (s->ChannelTv == channelTv && s->ChannelEx == channelEx) return s.get();
-    return nullptr;
+    return DM->Config->Channel.Items.FindChannel(channelTv, channelEx);
 }
 
 void BlueCell(TCanvas& canvas, const TRect& rect)
