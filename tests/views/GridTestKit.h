@@ -22,6 +22,12 @@
 
 namespace gridtest {
 
+// day hour:minute of May 2004, the month the grid tests are set in.
+inline TDateTimeCtrl At(int day, int hour, int minute = 0)
+{
+    return TDateTimeCtrl(2004, 5, day, hour, minute);
+}
+
 // The colour of a grabbed pixel as 0x00BBGGRR.
 inline TColor PixelOf(const QImage& image, int x, int y)
 {

@@ -15,10 +15,7 @@ namespace {
 
 const TDateTimeCtrl kNine(2004, 5, 3, 9, 0);
 
-TDateTimeCtrl At(int day, int hour, int minute = 0)
-{
-    return TDateTimeCtrl(2004, 5, day, hour, minute);
-}
+using gridtest::At;
 
 // "tv/ex:programmes:reservations" per bucket.
 QString Buckets(const TPanelTvProgramColumnData& d)

@@ -23,10 +23,7 @@ using gridtest::TModel;
 
 namespace {
 
-TDateTimeCtrl At(int day, int hour, int minute = 0)
-{
-    return TDateTimeCtrl(2004, 5, day, hour, minute);
-}
+using gridtest::At;
 
 // A panel of 636 x 396 (a body of 600 x 360) over `columns` stations
 // (ChannelTv 1..), the clock at 2004/05/03 10:20 and ReadDay / OldDay as given.

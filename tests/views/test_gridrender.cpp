@@ -71,10 +71,7 @@ std::pair<int, int> RowsOf(const TBitmap& b, int x0, int x1, TColor c)
     return {first, last};
 }
 
-TDateTimeCtrl At(int day, int hour, int minute = 0)
-{
-    return TDateTimeCtrl(2004, 5, day, hour, minute);
-}
+using gridtest::At;
 
 // A body 300 x 240 over 3 columns of 100 pixels, 30 pixels an hour, 8 rows,
 // the loaded range from 2004/05/03 `baseHour`:00 over ReadDay 3 + OldDay 1.
