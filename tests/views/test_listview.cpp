@@ -30,6 +30,16 @@ struct TRig {
     TListViewVListBox* box() { return view.ListBox(); }
 };
 
+// A row's data: the number it was given.
+struct TTag : TListViewVItemData {
+    explicit TTag(int n) : N(n) {}
+    int N;
+};
+int TagOf(const TListViewVItem* row)
+{
+    return static_cast<const TTag*>(row->Data.get())->N;
+}
+
 void Wheel(QWidget* target, QPoint angle)
 {
     const QPointF at(10, 10);
@@ -195,18 +205,13 @@ private slots:
     // selection stays on its row, and goes with a deleted one.
     void deleteRenumbers()
     {
-        struct TTag : TListViewVItemData {
-            explicit TTag(int n) : N(n) {}
-            int N;
-        };
-        auto tag = [](const TListViewVItem* row) { return static_cast<const TTag*>(row->Data.get())->N; };
         TRig rig(5);
         for (int i = 0; i < 5; ++i) rig.view.Items.GetItem(i)->Data = std::make_unique<TTag>(i);
         rig.view.SetItemIndex(4);
         rig.view.Items.Delete(2);
         QCOMPARE(rig.view.Items.Count(), 4);
         for (int i = 0; i < 4; ++i) QCOMPARE(rig.view.Items.GetItem(i)->Index, i);
-        QCOMPARE(tag(rig.view.Items.GetItem(2)), 3);
+        QCOMPARE(TagOf(rig.view.Items.GetItem(2)), 3);
         QCOMPARE(rig.view.GetItemIndex(), 3);
         rig.view.Items.Delete(3);
         QCOMPARE(rig.view.GetItemIndex(), -1);
@@ -218,17 +223,13 @@ private slots:
     // outside the rows delete nothing.
     void deleteRowsAtOnce()
     {
-        struct TTag : TListViewVItemData {
-            explicit TTag(int n) : N(n) {}
-            int N;
-        };
         TRig rig(7);
         for (int i = 0; i < 7; ++i) rig.view.Items.GetItem(i)->Data = std::make_unique<TTag>(i);
         auto tags = [&] {
             std::vector<int> left;
             for (int i = 0; i < rig.view.Items.Count(); ++i) {
                 const TListViewVItem* row = rig.view.Items.GetItem(i);
-                left.push_back(row->Index == i ? static_cast<const TTag*>(row->Data.get())->N : -1);
+                left.push_back(row->Index == i ? TagOf(row) : -1);
             }
             return left;
         };
