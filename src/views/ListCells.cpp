@@ -59,21 +59,23 @@ std::string RdListCellText(const TDataRdRecReserveItem& reserve, int column)
     }
 }
 
+platform::TColor WeekdayColor(int dayOfWeek)
+{
+    return dayOfWeek == 1 ? clRed : dayOfWeek == 7 ? clBlue : clBlack;
+}
+
 bool TvListDayParts(const TDataTvScheduleItem& programme, TTvListDayParts& parts)
 {
     parts = TTvListDayParts();
-    int dayOfWeek = 0;
-    try {
-        dayOfWeek = programme.Start.GetDayOfWeek();
-    } catch (const std::exception&) {
+    const int dayOfWeek = DayOfWeekOrZero(programme.Start);
+    if (dayOfWeek == 0)
         return false;   // not a real date
-    }
     char day[16];
     std::snprintf(day, sizeof day, "%2.2d", programme.Start.Day);
     parts.Day = std::string(day) + "日(";
     parts.Weekday = WeekdayNameJa(dayOfWeek);
     parts.Close = ")";
-    parts.WeekdayColor = dayOfWeek == 1 ? clRed : dayOfWeek == 7 ? clBlue : clBlack;
+    parts.WeekdayColor = WeekdayColor(dayOfWeek);
     return true;
 }
 

@@ -39,6 +39,9 @@ struct TTvListDayParts {
 };
 // False, with the parts empty, when the start is not a real date.
 bool TvListDayParts(const TDataTvScheduleItem& programme, TTvListDayParts& parts);
+// The colour a weekday (1 Sunday .. 7 Saturday) is drawn in: red on Sunday,
+// blue on Saturday, black otherwise.
+platform::TColor WeekdayColor(int dayOfWeek);
 
 // The text of the cell of kind mode & 0x7F (the column definition's Mode):
 // 0 "●" when reserved, else a full-width blank; 1 "延" for an extended

@@ -13,28 +13,13 @@
 #include "platform/Barrier.h"
 #include "platform/Cp932.h"
 #include "support/Color.h"
-#include "support/Errors.h"
+#include "support/DateTimeCtrl.h"
+#include "views/ListCells.h"
 #include "views/PanelTvProgramColumnConfig.h"
 
 using platform::TColor;
 
 namespace {
-
-
-// 1 Sunday .. 7 Saturday; 0 for a value that is not a real date.
-int DayOfWeek(const TDateTimeCtrl& d)
-{
-    try {
-        return d.GetDayOfWeek();
-    } catch (const EConvertError&) {
-        return 0;
-    }
-}
-
-TColor WeekdayColor(int dayOfWeek)
-{
-    return dayOfWeek == 1 ? clRed : dayOfWeek == 7 ? clBlue : clBlack;
-}
 
 // The list box: the user's choice fires OnUserSelect once. The program
 // changes the row only with the box's signals blocked, so every change of
@@ -150,7 +135,7 @@ void BuildDateListItems(TPanelTvProgramDateListItems& items, const TDateTimeCtrl
     char text[32];
     for (int n = 0; n < days * 6; ++n) {
         TPanelTvProgramDateListItem* item = items.Add();
-        const int dow = DayOfWeek(d);
+        const int dow = DayOfWeekOrZero(d);
         if (dayShown && d.Hour != 0) {
             std::snprintf(text, sizeof text, " %2.2d:00", d.Hour);
             item->Label = text;
