@@ -2,9 +2,15 @@
 // Interval timers on the one thread. Enabling (or re-enabling) restarts the
 // full interval; a handler may stop or restart its own timer.
 //
+// An interval of 0 fires on the next turn of the event loop, once the
+// events waiting by then (input, paint, sockets, posted messages) have been
+// handled; a handler that re-enables it therefore yields to the window
+// between runs.
+//
 // Tests can switch all timers to manual time: then no timer fires by itself
 // and AdvanceManualTime() fires, in due order, every enabled timer whose
-// interval has passed.
+// interval has passed; an interval of 0 counts as 1 ms there, so one
+// AdvanceManualTime(1) is one turn of the loop.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Barrier.h"
+#include "platform/Milestones.h"
 #include "tv/DataTvChannel.h"
 
 namespace {
@@ -335,6 +336,7 @@ void TDataTvSchedule::LoadFromLines(TTextLines section)
     readIndex_ = 1;   // line 0 is the format number
     loading_ = true;
     roomMade_ = false;
+    platform::MilestoneLoadStarted();   // for the start-up benchmark; nothing when off
     RunChunk();
 }
 
@@ -358,6 +360,7 @@ bool TDataTvSchedule::LoadChunk()
             reader_ = TTextLines::TReader();
             pending_.Clear();
             finished = true;
+            platform::MilestoneLoadFinished();
             break;
         }
         auto item = std::make_unique<TDataTvScheduleItem>();

@@ -95,11 +95,14 @@ public:
 
     static constexpr int kFormat = 5;         // the first line of the section
     static constexpr int kChunkLines = 101;   // programme lines per chunk
-    static constexpr int kChunkIntervalMs = 500;
+    // 0: the next chunk runs on the next turn of the event loop, after the
+    // input and paint events waiting by then (a zero-interval timer), so the
+    // window answers between chunks without the load waiting on a clock.
+    static constexpr int kChunkIntervalMs = 0;
 
     // Starts loading a cache section (nullptr: nothing): when its first line
     // is 5, the first chunk is taken in at once and the rest one chunk per
-    // timer tick. Loading again while loading starts over with the new
+    // turn of the event loop. Loading again while loading starts over with the new
     // section.
     void LoadFromList(const TStringListEx* section);
     // The same for a section's lines handed over (no lines: nothing).
@@ -127,7 +130,8 @@ public:
     void SendDeleted(TDataTvScheduleItemsEx* batch) { EventDeleted.Send(batch); }
     void SendCleared() { EventCleared.Send(nullptr); }
 
-    // The chunk timer (interval 500 ms); tests drive it.
+    // The chunk timer (interval 0: the next turn of the loop; one manual
+    // millisecond under manual time); tests drive it.
     platform::TTimer& Timer() { return timer_; }
     int ReadIndex() const { return readIndex_; }
 

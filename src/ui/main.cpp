@@ -10,6 +10,7 @@
 
 #include "platform/Barrier.h"
 #include "platform/Dispatch.h"
+#include "platform/Milestones.h"
 #include "ui/DMMenu.h"
 #include "ui/FormMain.h"
 #include "ui/MessageDialog.h"
@@ -17,12 +18,14 @@
 
 namespace {
 
-// Every event is delivered through the exception barrier.
+// Every event is delivered through the exception barrier (and timed for the
+// start-up benchmark when its milestones are on).
 class TApplication : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override
     {
+        platform::TMilestoneEvent timing;
         bool handled = false;
         platform::RunGuarded([&] { handled = QApplication::notify(receiver, event); });
         return handled;
@@ -48,6 +51,7 @@ int main(int argc, char** argv)
         auto menu = std::make_unique<TDMMenu>(window.get());
         DMMenu = menu.get();
         window->showMaximized();
+        platform::Milestone("shown");
         result = app.exec();
         menu.reset();
         window.reset();

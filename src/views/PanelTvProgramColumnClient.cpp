@@ -9,6 +9,7 @@
 #include "app/DM.h"
 #include "app/DataConfig.h"
 #include "platform/Barrier.h"
+#include "platform/Milestones.h"
 #include "recorder/DataConfigRd.h"
 #include "recorder/DataRd.h"
 #include "recorder/DataRdRecReserve.h"
@@ -323,11 +324,14 @@ void TPanelTvProgramColumnClient::PaintColumn(TCanvas& canvas, TPanelTvProgramCo
         const TPanelTvProgramColumnDataItem& cell = bucket->ScheduleCells[static_cast<size_t>(i)];
         return cell.Geometry == geometry && MeetsRows(cell.Rect, top, bottom);
     };
+    bool drawn = false;
     for (int i = 0; i < bucket->Schedules.Count(); ++i) {
         if (!visible(i)) continue;
         DrawScheduleBack(canvas, GridGenreColors(rules, bucket->Schedules.GetItem(i)->Genre),
                          bucket->ScheduleCells[static_cast<size_t>(i)].Rect);
+        drawn = true;
     }
+    if (drawn) platform::Milestone("painted");   // for the start-up benchmark; nothing when off
     for (int i = 0; i < bucket->RecReserves.Count(); ++i) {
         const TPanelTvProgramColumnDataReserveItem& cell = bucket->RecReserveCells[static_cast<size_t>(i)];
         if (cell.Geometry != geometry) continue;

@@ -171,7 +171,7 @@ std::string LoadAndSave()
     {
         TDM dm;
         if (!dm.Load()) return "no settings";
-        while (dm.TvSchedule->Loading()) platform::AdvanceManualTime(TDataTvSchedule::kChunkIntervalMs);
+        while (dm.TvSchedule->Loading()) platform::AdvanceManualTime(1);
     }
     return ReadBytes(TDM::TvTempFileName());
 }

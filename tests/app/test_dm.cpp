@@ -176,9 +176,9 @@ private slots:
             QCOMPARE(dm.TvSchedule->Items.Count(), 101);   // the first chunk at once
             QVERIFY(dm.IsLoading());
             QCOMPARE(dm.GetReadDay(), 3);
-            platform::AdvanceManualTime(500);
+            platform::AdvanceManualTime(1);   // one turn of the loop
             QCOMPARE(dm.TvSchedule->Items.Count(), 202);
-            platform::AdvanceManualTime(500);
+            platform::AdvanceManualTime(1);
             QCOMPARE(dm.TvSchedule->Items.Count(), 250);
             QVERIFY(!dm.IsLoading());
             QCOMPARE(batches, 3);
@@ -198,7 +198,7 @@ private slots:
         {
             TDM dm;
             QVERIFY(dm.Load());
-            platform::AdvanceManualTime(500);   // 202 of 250
+            platform::AdvanceManualTime(1);   // 202 of 250
             QVERIFY(dm.IsLoading());
             QVERIFY(!dm.SaveTvTemp());
         }

@@ -294,7 +294,7 @@ private slots:
     void chunkedLoading_data()
     {
         QTest::addColumn<int>("lines");
-        QTest::addColumn<QList<int>>("sizes");   // batch sizes, the first at once, then every 500 ms
+        QTest::addColumn<QList<int>>("sizes");   // batch sizes, the first at once, then one per turn of the loop
         QTest::newRow("250") << 250 << QList<int>{101, 101, 48};
         QTest::newRow("100") << 100 << QList<int>{100};
         QTest::newRow("101") << 101 << QList<int>{101, 0};
@@ -314,9 +314,10 @@ private slots:
         for (int i = 1; i < sizes.size(); ++i) {
             QVERIFY(store.Loading());
             QVERIFY(store.Timer().Enabled());
-            platform::AdvanceManualTime(499);
+            QCOMPARE(store.Timer().Interval(), 0);   // the next turn, no pause
+            platform::AdvanceManualTime(0);           // not within the call before
             QCOMPARE(added.batches.size(), size_t(i));
-            platform::AdvanceManualTime(1);
+            platform::AdvanceManualTime(1);           // one turn: one chunk
             QCOMPARE(added.batches.size(), size_t(i + 1));
         }
         QVERIFY(!store.Loading());
@@ -365,8 +366,8 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, store.LoadFromList(&section));
         QVERIFY(store.Loading());
         QVERIFY(store.Timer().Enabled());
-        platform::AdvanceManualTime(500);
-        platform::AdvanceManualTime(500);
+        platform::AdvanceManualTime(1);
+        platform::AdvanceManualTime(1);
         QCOMPARE(added.Sizes(), (std::vector<int>{101, 101, 48}));
         QCOMPARE(reported.size(), size_t(2));   // the two ticks, through the barrier
         QVERIFY(!store.Loading());
@@ -407,8 +408,8 @@ private slots:
             second.Add(LineOf(*p));
         }
         store.LoadFromList(&second);
-        platform::AdvanceManualTime(500);
-        platform::AdvanceManualTime(500);
+        platform::AdvanceManualTime(1);
+        platform::AdvanceManualTime(1);
         QCOMPARE(added.Sizes(), (std::vector<int>{101, 101, 49}));
         QVERIFY(!store.Loading());
         QCOMPARE(store.Items.Count(), 101 + 150);
