@@ -1,6 +1,8 @@
 // Downloading a 10 MB body from lighttpd on loopback: our HTTP client
-// against curl in the same run. Reports the time per download of each, the
-// ratio of the two, and the heap our client holds at its peak for the body.
+// against curl in the same run, download by download. Reports the time per
+// download of ours, of a whole curl process and of curl's own transfer
+// time, ours against each, and the heap our client holds at its peak for
+// the body.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -67,12 +69,9 @@ std::string Url()
     return "http://127.0.0.1:" + std::to_string(g_server->Port()) + "/big.bin";
 }
 
-void BM_OurClient(benchmark::State& state)
+// One download with our client, timed from Get to the body handed over.
+double OursOnce(TWinSockHttpVClient& client, long long& peak, bool& ok)
 {
-    TWinSockHttpVClient client;
-    client.Host = "127.0.0.1";
-    client.Port = g_server->Port();
-    client.Path = "/big.bin";
     std::size_t got = 0;
     bool done = false;
     client.OnReceive = [&](TWinSockHttpVClient&, const std::string& body) {
@@ -80,58 +79,90 @@ void BM_OurClient(benchmark::State& state)
         done = true;
     };
     client.OnError = [&](TWinSockHttpVClient&, int) { done = true; };
-    long long peak = 0;
-    double total = 0;
-    for (auto _ : state) {
-        done = false;
-        got = 0;
-        const long long before = g_liveBytes.load();
-        g_peakBytes = before;
-        const auto t0 = std::chrono::steady_clock::now();
-        client.Get();
-        platform::ProcessEventsUntil([&] { return done; }, 60000);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        peak = std::max(peak, g_peakBytes.load() - before);
-        if (got != kBodySize) {
-            state.SkipWithError("the body did not arrive whole");
-            return;
-        }
-    }
-    g_oursSeconds = total / static_cast<double>(state.iterations());
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBodySize));
-    state.counters["peak_heap_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+    const long long before = g_liveBytes.load();
+    g_peakBytes = before;
+    const auto t0 = std::chrono::steady_clock::now();
+    client.Get();
+    platform::ProcessEventsUntil([&] { return done; }, 60000);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    peak = std::max(peak, g_peakBytes.load() - before);
+    ok = got == kBodySize;
+    return s;
 }
 
-void BM_Curl(benchmark::State& state)
+// One curl process: its whole life (start to exit) and the transfer time it
+// reports itself (%{time_total}: from its own start of the request to the
+// last byte, without its process start-up and exit).
+bool CurlOnce(const QString& curl, double& process, double& transfer)
+{
+    QProcess p;
+    const auto t0 = std::chrono::steady_clock::now();
+    p.start(curl, {"-s", "--http1.0", "-o", "/dev/null", "-w", "%{size_download} %{time_total}",
+                   QString::fromStdString(Url())});
+    p.waitForFinished(60000);
+    process = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const QList<QByteArray> out = p.readAllStandardOutput().split(' ');
+    if (out.size() != 2 || out[0].toULongLong() != kBodySize) return false;
+    transfer = out[1].toDouble();
+    return true;
+}
+
+// Our client and curl, interleaved download by download (which goes first
+// alternates), so that both see the same machine. The iteration time is
+// ours; the counters give curl's whole process and its own transfer time
+// beside it, and the ratio against each.
+void BM_OursAgainstCurl(benchmark::State& state)
 {
     const QString curl = QStandardPaths::findExecutable("curl");
     if (curl.isEmpty()) {
         state.SkipWithError("curl is not installed");
         return;
     }
-    double total = 0, own = 0;
+    TWinSockHttpVClient client;
+    client.Host = "127.0.0.1";
+    client.Port = g_server->Port();
+    client.Path = "/big.bin";
+    long long peak = 0;
+    double ours = 0, process = 0, transfer = 0;
+    bool oursFirst = true;
     for (auto _ : state) {
-        QProcess p;
-        const auto t0 = std::chrono::steady_clock::now();
-        p.start(curl, {"-s", "--http1.0", "-o", "/dev/null", "-w", "%{size_download} %{time_total}",
-                       QString::fromStdString(Url())});
-        p.waitForFinished(60000);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        const QList<QByteArray> out = p.readAllStandardOutput().split(' ');
-        if (out.size() != 2 || out[0].toULongLong() != kBodySize) {
+        double o = 0, p = 0, t = 0;
+        bool ok = true, curlOk = true;
+        if (oursFirst) {
+            o = OursOnce(client, peak, ok);
+            curlOk = CurlOnce(curl, p, t);
+        } else {
+            curlOk = CurlOnce(curl, p, t);
+            o = OursOnce(client, peak, ok);
+        }
+        oursFirst = !oursFirst;
+        if (!ok) {
+            state.SkipWithError("the body did not arrive whole");
+            return;
+        }
+        if (!curlOk) {
             state.SkipWithError("curl did not fetch the body");
             return;
         }
-        own += out[1].toDouble();
+        ours += o;
+        process += p;
+        transfer += t;
+        state.SetIterationTime(o);
     }
-    g_curlSeconds = total / static_cast<double>(state.iterations());
-    g_curlOwnSeconds = own / static_cast<double>(state.iterations());
+    const double n = static_cast<double>(state.iterations());
+    g_oursSeconds = ours / n;
+    g_curlSeconds = process / n;
+    g_curlOwnSeconds = transfer / n;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBodySize));
-    state.counters["curl_own_ms"] = g_curlOwnSeconds * 1000.0;
+    state.counters["ours_ms"] = g_oursSeconds * 1000.0;
+    state.counters["curl_process_ms"] = g_curlSeconds * 1000.0;
+    state.counters["curl_transfer_ms"] = g_curlOwnSeconds * 1000.0;
+    state.counters["ours_per_curl_process"] = g_curlSeconds > 0 ? g_oursSeconds / g_curlSeconds : 0;
+    state.counters["ours_per_curl_transfer"] = g_curlOwnSeconds > 0 ? g_oursSeconds / g_curlOwnSeconds : 0;
+    state.counters["peak_heap_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
 }
 
-BENCHMARK(BM_OurClient)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_Curl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_OursAgainstCurl)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 }  // namespace
 
@@ -158,8 +189,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_oursSeconds > 0 && g_curlSeconds > 0) {
-        std::printf("ours %.2f ms, curl %.2f ms (curl's own transfer time %.2f ms): "
-                    "ours / curl = %.2f (against curl's own time %.2f)\n",
+        std::printf("ours %.2f ms, curl %.2f ms as a whole process (%.2f ms its own transfer time): "
+                    "ours / curl process = %.2f, ours / curl transfer = %.2f\n",
                     g_oursSeconds * 1000, g_curlSeconds * 1000, g_curlOwnSeconds * 1000,
                     g_oursSeconds / g_curlSeconds, g_oursSeconds / g_curlOwnSeconds);
     }

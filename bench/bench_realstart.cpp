@@ -13,6 +13,10 @@
 //   stored_ms     exec to the whole cache in the store
 //   stall_ms      the longest single event the loop handled from the
 //                 start of the cache load until it was stored
+//   after_paint_stall_ms
+//                 the same over the events that began after the first
+//                 programme was painted (the window's first layout and
+//                 paint left out)
 //   peak_MB       the process's peak RSS (VmHWM) once settled
 //   settled_MB    its RSS a settling time after the last milestone
 //   peak_ratio, settled_ratio
@@ -28,7 +32,10 @@
 // (QT_QPA_PLATFORM=offscreen) unless --xcb is given, which leaves the
 // platform and DISPLAY to the caller (a private Xvfb, say).
 //
-//   bench_realstart [--runs N] [--sizes 20000,80000] [--settle-ms 1000] [--xcb]
+//   bench_realstart [--runs N] [--sizes 20000,80000] [--settle-ms 1000] [--xcb] [--keep]
+//
+// --keep leaves the folders in /tmp (their path is printed) to start the
+// program on by hand, under perf for instance.
 #include <QCoreApplication>
 
 #include <arpa/inet.h>
@@ -209,7 +216,7 @@ TRun Start(const std::string& exe, const TFolder& folder, const char* last, int 
     }
     r.marks = ReadMarks(marks);
     for (auto& [name, v] : r.marks)
-        if (name != "stall") v -= t0;
+        if (name != "stall" && name != "settled_stall") v -= t0;
     r.ok = !exited && lastAt != 0;
     r.settledMb = double(rss) / 1024;
     r.peakMb = double(hwm) / 1024;
@@ -242,13 +249,14 @@ struct TStats {
 int main(int argc, char** argv)
 {
     int runs = 5, settleMs = 1000;
-    bool xcb = false;
+    bool xcb = false, keep = false;
     std::vector<int> sizes = {20000, 80000};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--settle-ms" && i + 1 < argc) settleMs = std::max(0, std::atoi(argv[++i]));
         else if (a == "--xcb") xcb = true;
+        else if (a == "--keep") keep = true;
         else if (a == "--sizes" && i + 1 < argc) {
             sizes.clear();
             std::stringstream in(argv[++i]);
@@ -256,7 +264,7 @@ int main(int argc, char** argv)
             while (std::getline(in, n, ','))
                 if (std::atoi(n.c_str()) > 0) sizes.push_back(std::atoi(n.c_str()));
         } else {
-            std::fprintf(stderr, "usage: %s [--runs N] [--sizes 20000,80000] [--settle-ms MS] [--xcb]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--runs N] [--sizes 20000,80000] [--settle-ms MS] [--xcb] [--keep]\n", argv[0]);
             return 2;
         }
     }
@@ -274,7 +282,7 @@ int main(int argc, char** argv)
 
     // Rows: 0 the baseline, then one per size.
     struct TRow {
-        TStats shown, painted, stored, stall, peak, settled;
+        TStats shown, painted, stored, stall, settledStall, peak, settled;
         int failed = 0;
     };
     std::vector<TRow> rows(folders.size());
@@ -296,6 +304,7 @@ int main(int argc, char** argv)
             ms("painted", row.painted);
             ms("stored", row.stored);
             ms("stall", row.stall);
+            ms("settled_stall", row.settledStall);
             row.peak.Add(r.peakMb);
             row.settled.Add(r.settledMb);
         }
@@ -304,8 +313,8 @@ int main(int argc, char** argv)
     const double baseRss = rows[0].settled.Median();
     std::printf("bench_realstart: %d runs each, interleaved; %s; settle %d ms; min / median / max\n", runs,
                 xcb ? "platform from the environment" : "offscreen", settleMs);
-    std::printf("%-16s %-28s %-28s %-28s %-22s %-22s %-22s %-18s %-18s\n", "start", "shown_ms", "painted_ms",
-                "stored_ms", "stall_ms", "peak_MB", "settled_MB", "peak_ratio", "settled_ratio");
+    std::printf("%-16s %-24s %-24s %-26s %-24s %-22s %-20s %-20s %-18s %-18s\n", "start", "shown_ms", "painted_ms",
+                "stored_ms", "stall_ms", "after_paint_stall_ms", "peak_MB", "settled_MB", "peak_ratio", "settled_ratio");
     for (size_t k = 0; k < folders.size(); ++k) {
         const TRow& row = rows[k];
         const std::string name = k == 0 ? "baseline window" : "tivalo " + std::to_string(sizes[k - 1]);
@@ -315,10 +324,10 @@ int main(int argc, char** argv)
             for (double p : row.peak.v) peakRatio.Add(p / (fileMb + baseRss));
             for (double s : row.settled.v) settledRatio.Add(s / (fileMb + baseRss));
         }
-        std::printf("%-16s %-28s %-28s %-28s %-22s %-22s %-22s %-18s %-18s\n", name.c_str(), row.shown.Cell(1).c_str(),
-                    row.painted.Cell(1).c_str(), row.stored.Cell(1).c_str(), row.stall.Cell(2).c_str(),
-                    row.peak.Cell(1).c_str(), row.settled.Cell(1).c_str(), peakRatio.Cell(2).c_str(),
-                    settledRatio.Cell(2).c_str());
+        std::printf("%-16s %-24s %-24s %-26s %-24s %-22s %-20s %-20s %-18s %-18s\n", name.c_str(),
+                    row.shown.Cell(1).c_str(), row.painted.Cell(1).c_str(), row.stored.Cell(1).c_str(),
+                    row.stall.Cell(1).c_str(), row.settledStall.Cell(1).c_str(), row.peak.Cell(1).c_str(),
+                    row.settled.Cell(1).c_str(), peakRatio.Cell(2).c_str(), settledRatio.Cell(2).c_str());
         if (k > 0)
             std::printf("%-16s cache file %.1f MB%s\n", "", fileMb,
                         row.failed ? (", " + std::to_string(row.failed) + " starts failed").c_str() : "");
@@ -328,6 +337,10 @@ int main(int argc, char** argv)
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) == 3) std::printf("load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     close(portFd);
+    if (keep) {
+        std::printf("folders kept in %s\n", root.c_str());
+        return 0;
+    }
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
     return 0;

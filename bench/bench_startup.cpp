@@ -1,27 +1,36 @@
-// Start-up and exit of the model root on a program folder whose programme
-// cache holds 20,000 programmes (50 stations, a week and more of half-hour
-// slots). Every case measures its baseline in the same run, interleaved
-// with it iteration by iteration, and reports the ratio beside its budget:
+// Start-up and exit of the model root alone, on a program folder whose
+// programme cache holds 20,000 programmes (50 stations, a week and more of
+// half-hour slots): no window, fonts, views or event loop, and the clock
+// starts once the process's libraries are loaded. These figures are the
+// model's share of a start; the start the user waits for, the real program
+// with its window, is bench_realstart's. Every case measures its baseline
+// in the same run, interleaved with it iteration by iteration, and reports
+// the ratio beside its budget:
 //
 //   BM_SaveCache        writing temp/tmp_tv.ini from the full store at exit,
 //                       against one write, fsync and rename of the same bytes
 //                       (budget 4);
-//   BM_WholeCacheWarm   creating the model root, Load and every chunk at once
-//                       (no 500 ms pause between chunks) in a process that
-//                       has done it before, against reading the file and
-//                       finding its line ends (budget 30);
+//   BM_WholeCacheWarm   creating the model root, Load and every chunk one
+//                       after the other with no event loop between them, in
+//                       a process that has done it before, against reading
+//                       the file and finding its line ends (budget 30);
 //   BM_FirstBatchWarm   creating the model root and Load: define.ini,
 //                       config.ini, the cache read, the read-state restored
 //                       and the first chunk of 101 programmes in the store;
-//   BM_FirstBatchFresh, BM_WholeCacheFresh
-//                       the same two in a new process each time: the child
-//                       is spawned before the timed part, measures itself
-//                       and passes its figures back through a pipe; the
-//                       baseline is the warm figure (budgets 3 and 2);
-//   BM_StartMemory/n    a fresh whole start with n programmes: the child's
-//                       peak RSS over its RSS before the start, against the
-//                       cache file's size plus the heap the loaded model
-//                       holds afterwards (budget 1.5).
+//   BM_ModelOnlyFirstBatchNewProcess, BM_ModelOnlyWholeCacheNewProcess
+//                       the same two in a new process each time, still
+//                       without a window: the child is spawned before the
+//                       timed part, measures itself from after its
+//                       libraries are loaded and passes its figures back
+//                       through a pipe; the baseline is the warm figure
+//                       (budgets 3 and 2);
+//   BM_ModelOnlyStartMemory/n
+//                       a whole start of the model alone in a new process
+//                       with n programmes: rss_growth_MB is the child's peak
+//                       RSS after the start less its peak RSS before it;
+//                       growth_per_file_plus_heap is that growth over (the
+//                       cache file's size + the heap the loaded model holds
+//                       afterwards) (budget 1.5).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -348,7 +357,7 @@ void BM_FirstBatchWarm(benchmark::State& state)
 }
 BENCHMARK(BM_FirstBatchWarm)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// --- goal 3: the start a user gets, in a new process ---
+// --- goal 3: the model's start in a new process (no window) ---
 
 void FreshAgainstWarm(benchmark::State& state, bool whole, double budget)
 {
@@ -369,15 +378,15 @@ void FreshAgainstWarm(benchmark::State& state, bool whole, double budget)
     state.counters["page_faults"] = state.iterations() ? faults / double(state.iterations()) : 0;
 }
 
-void BM_FirstBatchFresh(benchmark::State& state) { FreshAgainstWarm(state, false, 3); }
-BENCHMARK(BM_FirstBatchFresh)->Unit(benchmark::kMillisecond)->UseManualTime();
+void BM_ModelOnlyFirstBatchNewProcess(benchmark::State& state) { FreshAgainstWarm(state, false, 3); }
+BENCHMARK(BM_ModelOnlyFirstBatchNewProcess)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-void BM_WholeCacheFresh(benchmark::State& state) { FreshAgainstWarm(state, true, 2); }
-BENCHMARK(BM_WholeCacheFresh)->Unit(benchmark::kMillisecond)->UseManualTime();
+void BM_ModelOnlyWholeCacheNewProcess(benchmark::State& state) { FreshAgainstWarm(state, true, 2); }
+BENCHMARK(BM_ModelOnlyWholeCacheNewProcess)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// --- goal 4: memory of a fresh start ---
+// --- goal 4: memory of the model's start in a new process ---
 
-void BM_StartMemory(benchmark::State& state)
+void BM_ModelOnlyStartMemory(benchmark::State& state)
 {
     const TFolder& folder = Folder(static_cast<int>(state.range(0)));
     double peakMb = 0, growthMb = 0, heapMb = 0;
@@ -392,15 +401,15 @@ void BM_StartMemory(benchmark::State& state)
     const double fileMb = double(folder.Cache().size()) / (1 << 20);
     const double n = double(folder.Programmes());
     state.counters["peak_rss_MB"] = peakMb;
-    state.counters["start_rss_MB"] = growthMb;
+    state.counters["rss_growth_MB"] = growthMb;
     state.counters["file_MB"] = fileMb;
     state.counters["heap_MB"] = heapMb;
-    state.counters["ratio"] = growthMb / (fileMb + heapMb);
+    state.counters["growth_per_file_plus_heap"] = growthMb / (fileMb + heapMb);
     state.counters["budget"] = 1.5;
     state.counters["peak_B_per_prog"] = growthMb * (1 << 20) / n;
     state.counters["heap_B_per_prog"] = heapMb * (1 << 20) / n;
 }
-BENCHMARK(BM_StartMemory)->Arg(5000)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond)->UseManualTime()
+BENCHMARK(BM_ModelOnlyStartMemory)->Arg(5000)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond)->UseManualTime()
     ->Iterations(3);
 
 }  // namespace

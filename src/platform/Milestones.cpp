@@ -4,7 +4,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -27,6 +29,9 @@ struct TState {
     bool watching = false;
     bool finishPending = false;
     long long longest = 0;
+    bool painted = false;          // "painted" has been written
+    bool eventAfterPaint = false;  // the current event began after it
+    long long longestAfterPaint = 0;
 };
 
 TState* State()
@@ -59,6 +64,7 @@ void WriteFinish(TState& s, long long now)
     s.watching = false;
     WriteLine(s, "stored", now);
     WriteLine(s, "stall", s.longest);
+    WriteLine(s, "settled_stall", s.longestAfterPaint);
 }
 
 }  // namespace
@@ -67,14 +73,20 @@ bool MilestonesOn() { return State() != nullptr; }
 
 void Milestone(const char* name)
 {
-    if (TState* s = State()) WriteLine(*s, name, NowNs());
+    if (TState* s = State()) {
+        WriteLine(*s, name, NowNs());
+        if (std::strcmp(name, "painted") == 0) s->painted = true;
+    }
 }
 
 void TMilestoneEvent::Begin()
 {
     TState& s = *State();
     begun_ = true;
-    if (s.depth++ == 0) s.eventStart = NowNs();
+    if (s.depth++ == 0) {
+        s.eventStart = NowNs();
+        s.eventAfterPaint = s.painted;
+    }
 }
 
 void TMilestoneEvent::End()
@@ -82,7 +94,10 @@ void TMilestoneEvent::End()
     TState& s = *State();
     if (--s.depth > 0) return;
     const long long now = NowNs();
-    if (s.watching && now - s.eventStart > s.longest) s.longest = now - s.eventStart;
+    if (s.watching) {
+        s.longest = std::max(s.longest, now - s.eventStart);
+        if (s.eventAfterPaint) s.longestAfterPaint = std::max(s.longestAfterPaint, now - s.eventStart);
+    }
     if (s.finishPending) WriteFinish(s, now);
 }
 
@@ -91,6 +106,7 @@ void MilestoneLoadStarted()
     if (TState* s = State()) {
         s->watching = true;
         s->longest = 0;
+        s->longestAfterPaint = 0;
     }
 }
 

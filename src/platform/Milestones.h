@@ -14,6 +14,9 @@
 //              longest single event handled at the top of the event loop
 //              from the start of the cache load until "stored": the
 //              longest time the window could not look at its input
+//     settled_stall  (a duration, written with "stored") the same, over
+//              the events that began after "painted": without the
+//              window's first layout and paint
 // When off, each call is one test of a flag; nothing is written and nothing
 // shows to the user.
 namespace platform {
