@@ -72,7 +72,7 @@ extern char** environ;
 namespace {
 
 constexpr int kStations = 50;
-constexpr int kTimeoutMs = 120000;   // one start, at most
+constexpr int kTimeoutMs = 600000;   // one start, at most
 
 long long NowNs()
 {

@@ -4,8 +4,10 @@
 //
 // An interval of 0 fires on the next turn of the event loop, once the
 // events waiting by then (input, paint, sockets, posted messages) have been
-// handled; a handler that re-enables it therefore yields to the window
-// between runs.
+// handled: Qt runs a zero timer that has just fired at idle priority,
+// behind every other ready source. A handler that re-enables it therefore
+// yields to the window between runs (a message it posted instead would run
+// before a repaint asked for during the same run).
 //
 // Tests can switch all timers to manual time: then no timer fires by itself
 // and AdvanceManualTime() fires, in due order, every enabled timer whose
