@@ -17,6 +17,9 @@
 //                 the same over the events that began after the first
 //                 programme was painted (the window's first layout and
 //                 paint left out)
+//   stall_cpu_ms, after_paint_stall_cpu_ms
+//                 the same two in the thread's CPU time: what a loaded
+//                 machine does not stretch
 //   peak_MB       the process's peak RSS (VmHWM) once settled
 //   settled_MB    its RSS a settling time after the last milestone
 //   peak_ratio, settled_ratio
@@ -216,7 +219,7 @@ TRun Start(const std::string& exe, const TFolder& folder, const char* last, int 
     }
     r.marks = ReadMarks(marks);
     for (auto& [name, v] : r.marks)
-        if (name != "stall" && name != "settled_stall") v -= t0;
+        if (name.find("stall") == std::string::npos) v -= t0;
     r.ok = !exited && lastAt != 0;
     r.settledMb = double(rss) / 1024;
     r.peakMb = double(hwm) / 1024;
@@ -282,7 +285,7 @@ int main(int argc, char** argv)
 
     // Rows: 0 the baseline, then one per size.
     struct TRow {
-        TStats shown, painted, stored, stall, settledStall, peak, settled;
+        TStats shown, painted, stored, stall, settledStall, stallCpu, settledStallCpu, peak, settled;
         int failed = 0;
     };
     std::vector<TRow> rows(folders.size());
@@ -305,35 +308,49 @@ int main(int argc, char** argv)
             ms("stored", row.stored);
             ms("stall", row.stall);
             ms("settled_stall", row.settledStall);
+            ms("stall_cpu", row.stallCpu);
+            ms("settled_stall_cpu", row.settledStallCpu);
             row.peak.Add(r.peakMb);
             row.settled.Add(r.settledMb);
         }
     }
 
+    // One line per figure, one column per start kind.
     const double baseRss = rows[0].settled.Median();
-    std::printf("bench_realstart: %d runs each, interleaved; %s; settle %d ms; min / median / max\n", runs,
-                xcb ? "platform from the environment" : "offscreen", settleMs);
-    std::printf("%-16s %-24s %-24s %-26s %-24s %-22s %-20s %-20s %-18s %-18s\n", "start", "shown_ms", "painted_ms",
-                "stored_ms", "stall_ms", "after_paint_stall_ms", "peak_MB", "settled_MB", "peak_ratio", "settled_ratio");
+    std::vector<std::string> names;
+    std::vector<TStats> peakRatio(folders.size()), settledRatio(folders.size());
     for (size_t k = 0; k < folders.size(); ++k) {
-        const TRow& row = rows[k];
-        const std::string name = k == 0 ? "baseline window" : "tivalo " + std::to_string(sizes[k - 1]);
-        TStats peakRatio, settledRatio;
+        names.push_back(k == 0 ? "baseline window" : "tivalo " + std::to_string(sizes[k - 1]));
         const double fileMb = double(folders[k].cacheBytes) / (1 << 20);
-        if (k > 0 && baseRss > 0) {
-            for (double p : row.peak.v) peakRatio.Add(p / (fileMb + baseRss));
-            for (double s : row.settled.v) settledRatio.Add(s / (fileMb + baseRss));
-        }
-        std::printf("%-16s %-24s %-24s %-26s %-24s %-22s %-20s %-20s %-18s %-18s\n", name.c_str(),
-                    row.shown.Cell(1).c_str(), row.painted.Cell(1).c_str(), row.stored.Cell(1).c_str(),
-                    row.stall.Cell(1).c_str(), row.settledStall.Cell(1).c_str(), row.peak.Cell(1).c_str(),
-                    row.settled.Cell(1).c_str(), peakRatio.Cell(2).c_str(), settledRatio.Cell(2).c_str());
-        if (k > 0)
-            std::printf("%-16s cache file %.1f MB%s\n", "", fileMb,
-                        row.failed ? (", " + std::to_string(row.failed) + " starts failed").c_str() : "");
-        else if (row.failed)
-            std::printf("%-16s %d starts failed\n", "", row.failed);
+        if (k == 0 || baseRss <= 0) continue;
+        for (double p : rows[k].peak.v) peakRatio[k].Add(p / (fileMb + baseRss));
+        for (double v : rows[k].settled.v) settledRatio[k].Add(v / (fileMb + baseRss));
     }
+    std::printf("bench_realstart: %d starts of each, interleaved; %s; settle %d ms; min / median / max\n", runs,
+                xcb ? "platform from the environment" : "offscreen", settleMs);
+    auto line = [&](const char* figure, auto cell) {
+        std::printf("%-26s", figure);
+        for (size_t k = 0; k < folders.size(); ++k) std::printf(" %-26s", cell(k).c_str());
+        std::printf("\n");
+    };
+    line("", [&](size_t k) { return names[k]; });
+    line("shown_ms", [&](size_t k) { return rows[k].shown.Cell(1); });
+    line("painted_ms", [&](size_t k) { return rows[k].painted.Cell(1); });
+    line("stored_ms", [&](size_t k) { return rows[k].stored.Cell(1); });
+    line("stall_ms", [&](size_t k) { return rows[k].stall.Cell(1); });
+    line("after_paint_stall_ms", [&](size_t k) { return rows[k].settledStall.Cell(1); });
+    line("stall_cpu_ms", [&](size_t k) { return rows[k].stallCpu.Cell(1); });
+    line("after_paint_stall_cpu_ms", [&](size_t k) { return rows[k].settledStallCpu.Cell(1); });
+    line("peak_MB", [&](size_t k) { return rows[k].peak.Cell(1); });
+    line("settled_MB", [&](size_t k) { return rows[k].settled.Cell(1); });
+    line("cache_file_MB", [&](size_t k) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%.1f", double(folders[k].cacheBytes) / (1 << 20));
+        return std::string(b);
+    });
+    line("peak_ratio", [&](size_t k) { return peakRatio[k].Cell(2); });
+    line("settled_ratio", [&](size_t k) { return settledRatio[k].Cell(2); });
+    line("failed_starts", [&](size_t k) { return std::to_string(rows[k].failed); });
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) == 3) std::printf("load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     close(portFd);

@@ -21,17 +21,26 @@ long long NowNs()
     return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
+long long ThreadCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
 struct TState {
     int fd = -1;
     std::set<std::string> written;
     int depth = 0;
     long long eventStart = 0;
+    long long eventCpuStart = 0;
     bool watching = false;
     bool finishPending = false;
     long long longest = 0;
     bool painted = false;          // "painted" has been written
     bool eventAfterPaint = false;  // the current event began after it
     long long longestAfterPaint = 0;
+    long long longestCpu = 0, longestCpuAfterPaint = 0;   // the same in CPU time
 };
 
 TState* State()
@@ -65,6 +74,8 @@ void WriteFinish(TState& s, long long now)
     WriteLine(s, "stored", now);
     WriteLine(s, "stall", s.longest);
     WriteLine(s, "settled_stall", s.longestAfterPaint);
+    WriteLine(s, "stall_cpu", s.longestCpu);
+    WriteLine(s, "settled_stall_cpu", s.longestCpuAfterPaint);
 }
 
 }  // namespace
@@ -85,6 +96,7 @@ void TMilestoneEvent::Begin()
     begun_ = true;
     if (s.depth++ == 0) {
         s.eventStart = NowNs();
+        s.eventCpuStart = ThreadCpuNs();
         s.eventAfterPaint = s.painted;
     }
 }
@@ -95,8 +107,13 @@ void TMilestoneEvent::End()
     if (--s.depth > 0) return;
     const long long now = NowNs();
     if (s.watching) {
+        const long long cpu = ThreadCpuNs() - s.eventCpuStart;
         s.longest = std::max(s.longest, now - s.eventStart);
-        if (s.eventAfterPaint) s.longestAfterPaint = std::max(s.longestAfterPaint, now - s.eventStart);
+        s.longestCpu = std::max(s.longestCpu, cpu);
+        if (s.eventAfterPaint) {
+            s.longestAfterPaint = std::max(s.longestAfterPaint, now - s.eventStart);
+            s.longestCpuAfterPaint = std::max(s.longestCpuAfterPaint, cpu);
+        }
     }
     if (s.finishPending) WriteFinish(s, now);
 }
@@ -105,8 +122,8 @@ void MilestoneLoadStarted()
 {
     if (TState* s = State()) {
         s->watching = true;
-        s->longest = 0;
-        s->longestAfterPaint = 0;
+        s->longest = s->longestAfterPaint = 0;
+        s->longestCpu = s->longestCpuAfterPaint = 0;
     }
 }
 

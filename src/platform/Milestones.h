@@ -7,7 +7,7 @@
 // where the value is the CLOCK_MONOTONIC time in nanoseconds, so that the
 // process that started the program can set it against its own clock. The
 // program writes:
-//     shown    the main window's first show event
+//     shown    the main window shown (its show event handled)
 //     painted  the first programme cell painted in the grid
 //     stored   the end of the event that took the cache's last chunk in
 //     stall    (a duration in nanoseconds, written with "stored") the
@@ -17,6 +17,9 @@
 //     settled_stall  (a duration, written with "stored") the same, over
 //              the events that began after "painted": without the
 //              window's first layout and paint
+//     stall_cpu, settled_stall_cpu  the longest such events counted in
+//              the thread's CPU time, which a loaded machine does not
+//              stretch (not always the same events as the two above)
 // When off, each call is one test of a flag; nothing is written and nothing
 // shows to the user.
 namespace platform {
