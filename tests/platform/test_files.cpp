@@ -3,6 +3,8 @@
 #include "platform/Files.h"
 #include "platform/Secret.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -91,6 +93,19 @@ private slots:
         QCOMPARE(helpers::RunWithFileSizeLimit(1 << 20, [&] { return ReplaceFileAtomic(file, bigger); }), 1);
         QVERIFY(ReadWholeFile(file, back));
         QVERIFY(back == bigger);
+    }
+
+    // The temporary file is written whole, then cannot be renamed over the
+    // path (a folder stands there): the replace fails and takes its
+    // temporary file away.
+    void failedRenameLeavesNoTemporaryFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(MakeFolders(Path(dir, "taken/inner")));
+        QVERIFY(!ReplaceFileAtomic(Path(dir, "taken"), "new contents"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"taken"});
+        QVERIFY(QFileInfo(dir.path() + "/taken").isDir());
     }
 
     void failedWriteOnAFullDeviceLeavesTheOldFileWhole()

@@ -156,6 +156,36 @@ private slots:
         QVERIFY(!rd.Driver().Running());
     }
 
+    // The recorder answers the entry page of an add or of a delete with a
+    // busy notice. The notice shows no title and no date, as a blank form or
+    // an untitled entry does, but it is no entry page: the step fails and
+    // nothing is written.
+    void aBusyNoticeIsNoEntryPage_data()
+    {
+        AddEngineCases<QString>("operation", {{"add", "add"}, {"delete", "delete"}});
+    }
+    void aBusyNoticeIsNoEntryPage()
+    {
+        QFETCH(int, engine);
+        QFETCH(QString, operation);
+        auto emu = MakeEmulator(engine);
+        emu->Entries()[1].Title.clear();
+        TRecorder rd(engine, emu->Port());
+        QCOMPARE(rd.Run([&] { rd.Rd.GetRdInfo(); }).finished, 1);
+        const std::vector<std::string> before = State(*emu);
+        emu->AddFault(TEmuFault::Busy, IsXd91(engine) ? "/rsvinfo.htm" : "/proginfo.htm");
+        emu->ClearRequests();
+        TDataRdRecReserveItem unused;
+        const TOutcome outcome = rd.Run([&] { Start(rd, operation, unused); });
+        Settle();
+        QCOMPARE(outcome.finished, 0);
+        QCOMPARE(outcome.failed, 1);
+        QCOMPARE(outcome.code, kRdErrorEntryNotFound);
+        QCOMPARE(emu->CountRequests("entry.htm") + emu->CountRequests("delete.htm"), 0);
+        QCOMPARE(State(*emu), before);
+        QVERIFY(!rd.Driver().Running());
+    }
+
     // The recorder carries out the write, then the list read that follows
     // gets a busy notice, or no answer to it and its two retries. The write
     // is not reported as one never made: the operation fails with
@@ -216,17 +246,38 @@ private slots:
 
     // An entry appears between the add's list read and its selection of the
     // new slot. The X5 generation selects by position: the form it opens is
-    // that entry's, so the add writes nothing. RD-XD91 asks for a new entry
-    // by id 0 and adds beside it.
-    void anAddWritesOnlyIntoABlankEntry_data() { AddEngineCases<int>("at", {{"appended", 3}, {"in front", 0}}); }
+    // that entry's, so the add writes nothing, also when the entry has no
+    // title but a date or a repeat mode. RD-XD91 asks for a new entry by id
+    // 0 and adds beside it.
+    void anAddWritesOnlyIntoABlankEntry_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QByteArray>("title");
+        QTest::addColumn<QByteArray>("date");
+        const QByteArray title = QByteArray::fromStdString(Intruder().Title);
+        const QByteArray date = QByteArray::fromStdString(Intruder().Date);
+        for (int engine : kEngines) {
+            QTest::addRow("%s appended", EngineName(engine)) << engine << 3 << title << date;
+            QTest::addRow("%s in front", EngineName(engine)) << engine << 0 << title << date;
+            QTest::addRow("%s untitled with a date", EngineName(engine)) << engine << 3 << QByteArray() << date;
+            QTest::addRow("%s untitled with a repeat mode", EngineName(engine))
+                << engine << 3 << QByteArray() << QByteArray("毎日");
+        }
+    }
     void anAddWritesOnlyIntoABlankEntry()
     {
         QFETCH(int, engine);
         QFETCH(int, at);
+        QFETCH(QByteArray, title);
+        QFETCH(QByteArray, date);
         auto emu = MakeEmulator(engine);
         TRecorder rd(engine, emu->Port());
         QCOMPARE(rd.Run([&] { rd.Rd.GetRdInfo(); }).finished, 1);
-        emu->BeforeRequest(SelectPath(engine, *emu), [&] { emu->AddEntry(Intruder(), at); });
+        TEmuEntry intruder = Intruder();
+        intruder.Title = title.toStdString();
+        intruder.Date = date.toStdString();
+        emu->BeforeRequest(SelectPath(engine, *emu), [&] { emu->AddEntry(intruder, at); });
         std::vector<std::string> expected = State(*emu);
         emu->ClearRequests();
         const TOutcome outcome = rd.Run([&] { rd.Rd.AddRecReserve(*Booking("追加")); });
@@ -357,6 +408,92 @@ private slots:
         QCOMPARE(after, before);
         QCOMPARE(rd.List.Items.Count(), 4);
         QCOMPARE(rd.Entry(3).Title, std::string("映画（延長）"));
+    }
+
+    // A daily series: between the re-read of a change or a delete and its
+    // selection an entry of the same title comes in front of the target,
+    // differing from it in one field the entry page shows. The X5
+    // generation's selection by position then opens that entry, and the
+    // page check tells it from the target by that field alone: nothing is
+    // written. RD-XD91 selects by reservation number and writes the target.
+    void aSameTitledNeighbourIsNeverWritten_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("field");
+        const char* const fields[] = {"repeat mode", "date", "start hour", "start minute", "stop hour",
+                                      "stop minute", "channel"};
+        for (int engine : kEngines)
+            for (const char* operation : {"change", "delete"})
+                for (const char* field : fields)
+                    QTest::addRow("%s %s %s", EngineName(engine), operation, field)
+                        << engine << QString(operation) << (QString(field) == "repeat mode" ? 1 : 2)
+                        << QString(field);
+    }
+    void aSameTitledNeighbourIsNeverWritten()
+    {
+        QFETCH(int, engine);
+        QFETCH(QString, operation);
+        QFETCH(int, target);
+        QFETCH(QString, field);
+        auto emu = MakeEmulator(engine);
+        TRecorder rd(engine, emu->Port());
+        QCOMPARE(rd.Run([&] { rd.Rd.GetRdInfo(); }).finished, 1);
+        const int targetId = emu->Entries()[static_cast<size_t>(target)].Id;
+        TEmuEntry twin = emu->Entries()[static_cast<size_t>(target)];
+        twin.Id = 0;
+        if (field == "repeat mode")
+            twin.Date = "毎日";   // the target records Monday to Friday
+        else if (field == "date")
+            twin.Date = "2004/05/21";
+        else if (field == "start hour")
+            twin.StartHour = 22;
+        else if (field == "start minute")
+            twin.StartMinute = 0;
+        else if (field == "stop hour")
+            twin.EndHour = 2;
+        else if (field == "stop minute")
+            twin.EndMinute = 45;
+        else
+            twin.Channel = "1NHK総合";
+        std::vector<std::string> before;   // with the twin in, before anything is written
+        emu->BeforeRequest(SelectPath(engine, *emu), [&] {
+            emu->AddEntry(twin, target);
+            before = State(*emu);
+        });
+        TDataRdRecReserveItem changed;
+        changed.Assign(rd.Entry(target));
+        changed.Title = "書き換え";
+        emu->ClearRequests();
+        const TOutcome outcome = rd.Run([&] {
+            if (operation == "change")
+                rd.Rd.ChangeRecReserve(target, changed);
+            else
+                rd.Rd.DeleteRecReserve(target);
+        });
+        Settle();
+        std::vector<std::string> after = State(*emu);
+        QCOMPARE(static_cast<int>(before.size()), 4);
+        if (!IsXd91(engine)) {
+            QCOMPARE(outcome.failed, 1);
+            QCOMPARE(outcome.code, kRdErrorEntryNotFound);
+            QCOMPARE(emu->CountRequests("entry.htm") + emu->CountRequests("delete.htm"), 0);
+            QCOMPARE(after, before);
+            return;
+        }
+        QCOMPARE(outcome.finished, 1);
+        const size_t at = static_cast<size_t>(target) + 1;   // the target, behind its twin
+        if (operation == "change") {
+            QCOMPARE(emu->Entries()[at].Id, targetId);
+            QCOMPARE(emu->Entries()[at].Title, std::string("書き換え"));
+            after.erase(after.begin() + static_cast<long>(at));
+        } else {
+            for (const TEmuEntry& e : emu->Entries())
+                QVERIFY(e.Id != targetId);
+        }
+        before.erase(before.begin() + static_cast<long>(at));
+        QCOMPARE(after, before);
     }
 
     // Between the detail read's list re-read and its selection an entry

@@ -78,7 +78,7 @@ private slots:
         QTest::addColumn<QByteArray>("page");
         QTest::addColumn<int>("count");
         QTest::newRow("other area") << QByteArray::fromStdString("<DIV ID=\"Other\">" + Row(0, "1", "1", "2") + "</DIV>") << 1;
-        QTest::newRow("no end") << QByteArray::fromStdString("<DIV ID=\"DrawArea\">" + Row(0, "1", "1", "2")) << 1;
+        QTest::newRow("no end") << QByteArray::fromStdString("<DIV ID=\"DrawArea\">" + Row(0, "1", "1", "2") + Row(1, "2", "1", "2")) << 1;
         QTest::newRow("empty area") << QByteArray::fromStdString(ListPage("")) << 0;
     }
     void aListWithoutItsAreaIsNoList()

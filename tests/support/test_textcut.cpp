@@ -207,6 +207,12 @@ void TestTextCut::markersMatchAtCharacterBoundaries_data()
     QTest::newRow("after a run of lead-range bytes") << QByteArray("}") << QByteArray("東京マ}") << 6;
     QTest::newRow("kanji across two characters") << QByteArray("亜") << QByteArray("ヨ檗") << -1;
     QTest::newRow("kanji at its place") << QByteArray("亜") << QByteArray("ヨ亜") << 2;
+    // "汕" is 9F 88: "亜" (88 9F) first matches across ヨ and 汕, then
+    // stands whole after them.
+    QTest::newRow("kanji after a match across two") << QByteArray("亜") << QByteArray("ヨ汕亜") << 4;
+    // A marker ending in a lead byte (83, the first byte of "マ") would
+    // split the character that follows it.
+    QTest::newRow("marker ending in a lead byte") << QByteArray("x\x83") << QByteArray("xマ") << -1;
     QTest::newRow("double quote") << QByteArray("\"") << QByteArray("ドラマ\"") << 6;
     QTest::newRow("ASCII text") << QByteArray("</td>") << QByteArray("<td>a</td>") << 5;
 }

@@ -499,6 +499,34 @@ private slots:
             QVERIFY(!f.Pages.GetItem(i)->Readed);
     }
 
+    // Pages passed over with a page read between them: the site is given up
+    // only after three pages passed over in a row, so two failing pages, a
+    // good one and two failing pages again leave it in use to the end.
+    void aReadPageStartsTheCountOfPassedOverPagesAgain()
+    {
+        TRig rig;
+        AddTvGuideStation(rig.model.Channel, "A", 1024);
+        rig.model.ReadDayValue = 1;
+        TGetTvAnalog& f = rig.Create();
+        f.PrepareRun();
+        QVERIFY(f.Pages.Count() >= 5);
+        // Pages in the order they are first asked for; the first, second,
+        // fourth and fifth fail every attempt.
+        std::map<std::string, int> order;
+        rig.site.FaultFor = [&order](const TFakeHttpRequest& r) {
+            const int page = order.emplace(r.Target, static_cast<int>(order.size())).first->second;
+            return page == 0 || page == 1 || page == 3 || page == 4 ? TFakeHttpFault::CloseEmpty
+                                                                     : TFakeHttpFault::None;
+        };
+        QVERIFY(rig.RunAll(1200000));
+        QVERIFY(!f.SiteGivenUp());
+        QCOMPARE(f.PageIndex, f.Pages.Count());
+        const int code = int(TWinSockHttpVClient::kErrorNoAnswer);
+        QCOMPARE(rig.errorCodes, (std::vector<int>{code, code, code, code}));
+        for (int i = 0; i < f.Pages.Count(); ++i)
+            QCOMPARE(f.Pages.GetItem(i)->Readed, i != 0 && i != 1 && i != 3 && i != 4);
+    }
+
     void slowAnswerIsReadWhole()
     {
         TRig rig;

@@ -281,24 +281,33 @@ private slots:
         QTest::addColumn<bool>("cs110");
         QTest::addColumn<QString>("cutBefore");   // the sheet ends right before this text
         QTest::addColumn<bool>("whole");
+        QTest::addColumn<QString>("firstComment");
         for (bool cs110 : {false, true}) {
             const char* kind = cs110 ? "SkyPerfecTV!110, " : "SkyPerfecTV!, ";
-            QTest::newRow((std::string(kind) + "inside a title").c_str()) << cs110 << "nd title" << false;
-            QTest::newRow((std::string(kind) + "between programmes").c_str()) << cs110 << "<tr>" << false;
-            QTest::newRow((std::string(kind) + "before the table's end").c_str()) << cs110 << "</table>" << false;
-            QTest::newRow((std::string(kind) + "after the table").c_str()) << cs110 << "</body>" << true;
+            QTest::newRow((std::string(kind) + "inside a title").c_str()) << cs110 << "nd title" << false << "";
+            QTest::newRow((std::string(kind) + "between programmes").c_str()) << cs110 << "<tr>" << false << "";
+            QTest::newRow((std::string(kind) + "before the table's end").c_str())
+                << cs110 << "</table>" << false << "";
+            QTest::newRow((std::string(kind) + "after the table").c_str()) << cs110 << "</body>" << true << "";
         }
-        QTest::newRow("SkyPerfecTV!110, before the end marker") << true << "<!--program sheet table ends" << false;
+        QTest::newRow("SkyPerfecTV!110, before the end marker")
+            << true << "<!--program sheet table ends" << false << "";
+        // A table inside the first comment ends before the cut: a programme
+        // cell after the last table end found is no end of the sheet.
+        QTest::newRow("SkyPerfecTV!, a programme after a table's end")
+            << false << "nd title" << false << "<table><tr><td>x</td></tr></table>";
     }
     void sheetCutShortIsAFailedPage()
     {
         QFETCH(bool, cs110);
         QFETCH(QString, cutBefore);
         QFETCH(bool, whole);
+        QFETCH(QString, firstComment);
         TRig rig(cs110);
         AddCsStation(rig.model.Channel, "A", 101, cs110 ? 2 : 1);
         TGetTvCs& f = rig.Create();
-        const std::string sheet = rig.Sheet({Prog("06:00-07:00", "First"), Prog("07:00-08:00", "Second title")});
+        const std::string sheet = rig.Sheet(
+            {Prog("06:00-07:00", "First", firstComment.toStdString()), Prog("07:00-08:00", "Second title")});
         const std::string cut = cutBefore.toStdString();
         // The last occurrence for a row (before the second programme), the
         // first one after the last programme for the table's end.

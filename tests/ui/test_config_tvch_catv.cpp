@@ -78,6 +78,7 @@ private slots:
         QTest::newRow("seven digits") << QString("1000001") << QString("1000001");
         QTest::newRow("full-width digits") << QString::fromUtf16(u"１２３４５６７") << QString("1234567");
         QTest::newRow("mixed widths") << QString::fromUtf16(u"123４５６7") << QString("1234567");
+        QTest::newRow("full-width nine and naught") << QString::fromUtf16(u"９０００００９") << QString("9000009");
         QTest::newRow("six full-width digits") << QString::fromUtf16(u"１２３４５６") << QString();
         QTest::newRow("eight digits are cut to seven") << QString("12345678") << QString("1234567");
     }

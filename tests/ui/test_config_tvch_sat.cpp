@@ -398,6 +398,43 @@ private slots:
         QVERIFY(!platform::FileExists(CacheFile("tmp_ChSkyPerfect110.ini")));
     }
 
+    // The grid fails while the SkyPerfecTV! list is still on its way: the
+    // wait ends with one warning, and the list that comes later is not
+    // taken, nor is a second warning shown when it fails too.
+    void aListEndingAfterTheGridFailedIsNotTaken_data()
+    {
+        QTest::addColumn<bool>("listFails");
+        QTest::newRow("the list comes") << false;
+        QTest::newRow("the list fails too") << true;
+    }
+    void aListEndingAfterTheGridFailedIsNotTaken()
+    {
+        QFETCH(bool, listFails);
+        TSites sites;
+        ServeCs(sites);
+        if (listFails)
+            sites.sky.SetChannelPage("<html><body>maintenance</body></html>");
+        TOnTvGrid notAGrid;
+        notAGrid.StartMarker = false;
+        sites.onTv.SetGridPage("1000", 1, "", "", TFakeOnTvSite::GridPage(notAGrid));
+        sites.sky.QueueFault(TFakeHttpFault::Slow, 1, 3000);
+        TMessageLog log;
+        TDataTvChannel table;
+        TFrameConfigTvChCs page(TFrameConfigTvChCs::kCs);
+        page.Channel = &table;
+        page.Load();
+        QVERIFY(Pump([&] { return !page.GridFetcher.Running(); }, 8000, 1000));
+        QVERIFY(Pump([&] { return !log.texts.empty(); }));
+        QVERIFY2(page.ListFetcher->Running(), "the list must still be on its way when the grid has failed");
+        QVERIFY(Pump([&] { return !page.ListFetcher->Running(); }, 60000, 100));
+        Settle(500);
+        QCOMPARE(log.texts, (TStrings{"チャンネル取得処理中にエラーが発生しました。"}));
+        QVERIFY(!page.ListDone);
+        QCOMPARE(page.Candidates.Items.Count(), 0);
+        QCOMPARE(page.ChkLBoxCh->count(), 0);
+        QVERIFY(!platform::FileExists(CacheFile("tmp_ChSkyPerfect.ini")));
+    }
+
     void aGridLongerThanTheBarKeepsTheBarFull()
     {
         TSites sites;

@@ -645,11 +645,13 @@ private slots:
     // dialog stops the test: no answer reaches freed settings.
     void slowAnswerThenDeleteOrClose_data()
     {
-        QTest::addColumn<int>("how");   // 0 delete the tested one, 1 delete another, 2 close, 3 OK
+        QTest::addColumn<int>("how");   // 0 delete the tested one, 1 delete another, 2 close, 3 OK,
+                                        // 4 select another
         QTest::newRow("delete the tested recorder") << 0;
         QTest::newRow("delete the recorder before it") << 1;
         QTest::newRow("close the dialog") << 2;
         QTest::newRow("OK") << 3;
+        QTest::newRow("select another recorder") << 4;
     }
     void slowAnswerThenDeleteOrClose()
     {
@@ -676,6 +678,9 @@ private slots:
             QCOMPARE(page.TestIndex, 0);   // still running, on the recorder now first
             QVERIFY(page.TestRd->Driver());
             break;
+        case 4:
+            ChooseRow(page.LBoxRd, 0);
+            break;
         case 2:
             dialog_->close();
             QVERIFY(page.TestRd->Driver() == nullptr);
@@ -692,6 +697,16 @@ private slots:
             QCOMPARE(dialog_->Config->ConfigRd.Items.Count(), 1);
         }
         if (how == 0) QCOMPARE(dialog_->Config->ConfigRd.Items.GetItem(0)->Info.Channel.Items.Count(), 0);
+        if (how == 4) {
+            // The tested recorder got its options; the page shows those of
+            // the one selected, which has none.
+            QVERIFY(uitest::WaitFor([&] { return page.TestIndex < 0; }, 5000));
+            QVERIFY(dialog_->Config->ConfigRd.Items.GetItem(1)->Info.Channel.Items.Count() > 0);
+            QCOMPARE(page.LBoxRd->currentRow(), 0);
+            QVERIFY(!TabShown(page.PCtrl, page.TabSheetCh));
+            QVERIFY(!TabShown(page.PCtrl, page.TabSheetEncode));
+            QCOMPARE(page.ChannelPage->ChoiceBox->count(), 1);
+        }
     }
 
     // A recorder whose model is not defined (a new one has none), or whose

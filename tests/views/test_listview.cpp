@@ -271,6 +271,31 @@ private slots:
         QCOMPARE(rig.view.GetTopIndex(), 20);
     }
 
+    // Turns from row 12, WheelStep 3: a turn in the other direction starts
+    // from nothing (half a notch left over does not eat half of it), and a
+    // turn of several notches moves that many steps either way.
+    void wheelTurns_data()
+    {
+        QTest::addColumn<QList<int>>("turns");
+        QTest::addColumn<int>("top");
+        QTest::newRow("half back, then a notch forward") << QList<int>{60, -120} << 15;
+        QTest::newRow("half forward, then a notch back") << QList<int>{-60, 120} << 9;
+        QTest::newRow("two notches back at once") << QList<int>{240} << 6;
+        QTest::newRow("two notches forward at once") << QList<int>{-240} << 18;
+    }
+    void wheelTurns()
+    {
+        QFETCH(QList<int>, turns);
+        QFETCH(int, top);
+        TRig rig(40);
+        rig.view.WheelStep = 3;
+        rig.view.VertBar()->setValue(12);
+        QCOMPARE(rig.view.GetTopIndex(), 12);
+        for (int turn : turns)
+            Wheel(rig.box(), QPoint(0, turn));
+        QCOMPARE(rig.view.GetTopIndex(), top);
+    }
+
     // Any button selects the row under the pointer before OnMouseDown; a
     // press below the last row selects none. A left click also fires
     // OnClick, a double click OnDblClick.
