@@ -93,6 +93,12 @@ void TListViewVColumns::Clear()
     View->Header()->ArrangePanels();
 }
 
+void TListViewVColumns::EndUpdate()
+{
+    if (updating_ == 0 || --updating_ > 0) return;
+    View->Header()->ArrangePending();
+}
+
 int TListViewVColumns::TotalWidth() const
 {
     int total = 0;
@@ -215,8 +221,14 @@ void TListViewVPanelColumns::ClearPanels()
 
 void TListViewVPanelColumns::ArrangePanels()
 {
+    if (view_->Columns.Updating()) {
+        arrangeDue_ = true;
+        return;
+    }
+    arrangeDue_ = false;
     int x = 0;
     const int count = std::min(PanelCount(), view_->Columns.Count());
+    placements_ += count;
     for (int i = 0; i < count; ++i) {
         const int w = view_->Columns.GetItem(i)->GetWidth();
         panels_[static_cast<size_t>(i)]->setGeometry(x, 0, w, view_->HeaderHeight);
@@ -227,6 +239,11 @@ void TListViewVPanelColumns::ArrangePanels()
     box->InnerPanel->resize(x, box->InnerPanel->height());
     box->Arrange();
     view_->ListBox()->update();
+}
+
+void TListViewVPanelColumns::ArrangePending()
+{
+    if (arrangeDue_) ArrangePanels();
 }
 
 void TListViewVPanelColumns::ResizeColumn(int index, int delta)

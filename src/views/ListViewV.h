@@ -97,6 +97,13 @@ public:
     TListViewVColumn* Add();
     // Frees every column and its header panel.
     void Clear();
+    // Between BeginUpdate and the matching EndUpdate (they nest), adding,
+    // clearing and sizing columns leave the header as it is; the last
+    // EndUpdate lays it out once. Filling n columns this way costs work in
+    // proportion to n, where laying out after each change costs n x n.
+    void BeginUpdate() { ++updating_; }
+    void EndUpdate();
+    bool Updating() const { return updating_ > 0; }
     int Count() const { return static_cast<int>(items_.size()); }
     // index must be in 0..Count()-1 (std::out_of_range otherwise).
     TListViewVColumn* GetItem(int index) const { return items_.at(static_cast<size_t>(index)).get(); }
@@ -105,6 +112,20 @@ public:
 
 private:
     std::vector<std::unique_ptr<TListViewVColumn>> items_;
+    int updating_ = 0;
+};
+
+// Holds a column update (BeginUpdate ... EndUpdate) for its lifetime, so
+// that the header is laid out also when the filling throws.
+class TListViewVColumnsUpdate {
+public:
+    explicit TListViewVColumnsUpdate(TListViewVColumns& columns) : columns_(columns) { columns_.BeginUpdate(); }
+    ~TListViewVColumnsUpdate() { columns_.EndUpdate(); }
+    TListViewVColumnsUpdate(const TListViewVColumnsUpdate&) = delete;
+    TListViewVColumnsUpdate& operator=(const TListViewVColumnsUpdate&) = delete;
+
+private:
+    TListViewVColumns& columns_;
 };
 
 // What a row keeps for its owner, freed with the row; the owner derives
@@ -187,8 +208,13 @@ public:
     void ClearPanels();
     TListViewVHeaderPanel* GetPanel(int index) const { return panels_.at(static_cast<size_t>(index)); }
     int PanelCount() const { return static_cast<int>(panels_.size()); }
-    // Lays the panels out by the columns' widths, then the rows' width.
+    // Lays the panels out by the columns' widths, then the rows' width;
+    // during a column update only notes that this is due.
     void ArrangePanels();
+    // The layout noted during a column update, if any.
+    void ArrangePending();
+    // Panels placed by ArrangePanels so far: the header's layout work.
+    long long PanelPlacements() const { return placements_; }
     // Width + delta, kept within the column's MinWidth and MaxWidth.
     void ResizeColumn(int index, int delta);
 
@@ -211,6 +237,8 @@ private:
     bool InZone(const TListViewVHeaderPanel* panel, int x) const;
     TListViewV* view_;
     std::vector<TListViewVHeaderPanel*> panels_;
+    bool arrangeDue_ = false;
+    long long placements_ = 0;
 };
 
 // One column caption with a raised bevel, lowered while pressed.
