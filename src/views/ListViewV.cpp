@@ -93,6 +93,11 @@ void TListViewVColumns::Clear()
     View->Header()->ArrangePanels();
 }
 
+void TListViewVColumns::BeginUpdate()
+{
+    if (updating_++ == 0) View->Header()->HoldForUpdate();
+}
+
 void TListViewVColumns::EndUpdate()
 {
     if (updating_ == 0 || --updating_ > 0) return;
@@ -241,9 +246,20 @@ void TListViewVPanelColumns::ArrangePanels()
     view_->ListBox()->update();
 }
 
+void TListViewVPanelColumns::HoldForUpdate()
+{
+    if (held_) return;
+    held_ = true;
+    shownBeforeHold_ = !isHidden();
+    if (shownBeforeHold_) hide();
+}
+
 void TListViewVPanelColumns::ArrangePending()
 {
     if (arrangeDue_) ArrangePanels();
+    if (!held_) return;
+    held_ = false;
+    if (shownBeforeHold_) show();
 }
 
 void TListViewVPanelColumns::ResizeColumn(int index, int delta)

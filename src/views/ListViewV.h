@@ -98,10 +98,11 @@ public:
     // Frees every column and its header panel.
     void Clear();
     // Between BeginUpdate and the matching EndUpdate (they nest), adding,
-    // clearing and sizing columns leave the header as it is; the last
-    // EndUpdate lays it out once. Filling n columns this way costs work in
-    // proportion to n, where laying out after each change costs n x n.
-    void BeginUpdate() { ++updating_; }
+    // clearing and sizing columns leave the header as it is, hidden; the
+    // last EndUpdate lays it out once and shows it again. Filling n columns
+    // this way costs work in proportion to n, where laying out (and showing
+    // each new panel in a shown header) after each change costs n x n.
+    void BeginUpdate();
     void EndUpdate();
     bool Updating() const { return updating_ > 0; }
     int Count() const { return static_cast<int>(items_.size()); }
@@ -211,7 +212,12 @@ public:
     // Lays the panels out by the columns' widths, then the rows' width;
     // during a column update only notes that this is due.
     void ArrangePanels();
-    // The layout noted during a column update, if any.
+    // A column update begins: the strip is hidden until it ends, so that
+    // panels come and go without the platform's per-widget work of a
+    // shown parent.
+    void HoldForUpdate();
+    // A column update ends: the layout noted during it, if any; the strip
+    // is shown again when it was.
     void ArrangePending();
     // Panels placed by ArrangePanels so far: the header's layout work.
     long long PanelPlacements() const { return placements_; }
@@ -238,6 +244,8 @@ private:
     TListViewV* view_;
     std::vector<TListViewVHeaderPanel*> panels_;
     bool arrangeDue_ = false;
+    bool held_ = false;
+    bool shownBeforeHold_ = false;
     long long placements_ = 0;
 };
 
