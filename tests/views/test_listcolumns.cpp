@@ -49,6 +49,9 @@ private slots:
             TListViewVColumnsUpdate update(v.Columns);
             add();
             QCOMPARE(v.Header()->width(), 100);   // still the old layout
+            // Hidden meanwhile: panels come and go without the per-widget
+            // work a shown strip costs.
+            QVERIFY(v.Header()->isHidden());
         }) << 5;
         QTest::newRow("nested updates") << TFill([](TListViewV& v, const std::function<void()>& add) {
             TListViewVColumnsUpdate outer(v.Columns);
@@ -80,6 +83,7 @@ private slots:
             }
         });
         QVERIFY(!view.Columns.Updating());
+        QVERIFY(view.Header()->isVisible());
         QCOMPARE(Geometry(view), QString("0+30 30+31 61+32 93+33 126+34 header 160 rows 160"));
         QCOMPARE(view.ListBox()->width(), 160);
         if (passes >= 0) QCOMPARE(view.Header()->PanelPlacements() - before, (long long)passes);
