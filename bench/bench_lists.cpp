@@ -19,7 +19,10 @@
 //                      over the store (every sixth), the rows following it;
 //   delete_each        the same 2,000 deleted from the store one by one
 //                      (one notice each, as the store sends them), rows
-//                      following; the store's own work included.
+//                      following; the store's own work included;
+//   junk_columns       the list's columns afresh from definitions whose
+//                      [TvColumn] holds 26,000 junk lines after the shipped
+//                      columns (each line a column, as define.ini reads).
 // Every programme carries a three-line comment of about 200 bytes, as the
 // listing sites give them.
 #include <benchmark/benchmark.h>
@@ -38,6 +41,7 @@
 #include "app/DataConfig.h"
 #include "app/DataDefine.h"
 #include "recorder/DataRd.h"
+#include "tv/DataTvColumn.h"
 #include "tv/DataTvSchedule.h"
 #include "views/PanelRdList.h"
 #include "views/PanelTvList.h"
@@ -279,6 +283,29 @@ void BM_DeleteEach(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DeleteEach)->Unit(benchmark::kMillisecond);
+
+constexpr int kJunkColumns = 26000;
+
+void BM_JunkColumns(benchmark::State& state)
+{
+    TWindow& w = Window();
+    TDataTvColumnItems& defs = DM->Define->TvColumn.Items;
+    const int shipped = defs.Count();
+    for (int k = 0; k < kJunkColumns; ++k) defs.Add()->Comment = "ゴミ" + std::to_string(k);
+    for (auto _ : state) {
+        w.tv.ReloadColumns();
+        state.PauseTiming();
+        // The panels of the columns replaced go once the loop has them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    if (w.view().Columns.Count() != shipped + kJunkColumns) state.SkipWithError("columns out of step");
+    state.counters["columns"] = double(w.view().Columns.Count());
+    while (defs.Count() > shipped) defs.Delete(defs.Count() - 1);
+    w.tv.ReloadColumns();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+BENCHMARK(BM_JunkColumns)->Unit(benchmark::kMillisecond);
 
 // A 2560x1440 offscreen screen, described in a file the platform reads.
 std::string ScreenConfig(const QTemporaryDir& dir)

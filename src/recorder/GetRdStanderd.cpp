@@ -139,6 +139,7 @@ void TGetRdStanderd::Begin(TRdOperation operation)
                        operation == TRdOperation::Delete;
     changing_ = operation == TRdOperation::Change;
     written_ = false;
+    writeUnanswered_ = false;
     ++operation_;
     FormFields.Clear();
     StepIndex = 0;
@@ -329,6 +330,11 @@ void TGetRdStanderd::Finish()
 
 void TGetRdStanderd::FailOperation(int code)
 {
+    failure_.Code = code;
+    failure_.Step = Steps.GetItem(StepIndex);
+    failure_.Write = written_           ? TRdWriteState::Written
+                     : writeUnanswered_ ? TRdWriteState::Unsure
+                                        : TRdWriteState::NotWritten;
     running_ = false;
     verifyTarget_ = false;
     target_.reset();
@@ -492,6 +498,12 @@ void TGetRdStanderd::RequestFailed(int code)
         StartCurrentStep();
         return;
     }
+    // A recorder that challenged the answered credentials again, or asked
+    // for a scheme the client does not speak, answered the write with a
+    // refusal: it did not carry it out.
+    const bool refused = code == TWinSockHttpVClient::kErrorAuthRejected ||
+                         code == TWinSockHttpVClient::kErrorAuthScheme;
+    writeUnanswered_ = mayHaveWritten && !refused;
     FailOperation(written_ ? kRdErrorListNotRead : code);
 }
 

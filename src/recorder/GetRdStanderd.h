@@ -139,8 +139,32 @@ constexpr int kRdErrorStepFailed = -3;      // a step could not be built
 //     request that failed after its retries); the recorder set keeps the
 //     list it had, which no longer shows the write. Read the list again.
 // A network error number: the operation failed on that request; when it was
-// the write step's, the recorder may still have carried the write out.
+// the write step's and the request had gone out, the recorder may still
+// have carried the write out (LastFailure tells which).
 constexpr int kRdErrorListNotRead = -4;
+
+// What a failed operation's write came to, as far as the driver can tell.
+enum class TRdWriteState : std::uint8_t {
+    // Nothing was written: the operation writes nothing, it failed before
+    // its write request went out (a step before the write, or the write's
+    // own connection that never came up), or the recorder answered the
+    // write with a refusal of the credentials.
+    NotWritten,
+    // The write request went out on a connected socket and no answer came
+    // (reset, closed, timed out): the recorder may have carried it out.
+    Unsure,
+    // The write was sent and answered; what failed came after it
+    // (kRdErrorListNotRead).
+    Written,
+};
+
+// A failed operation as OnError's sender tells it (LastFailure): the code
+// OnError carries, the step that failed and what became of the write.
+struct TRdFailure {
+    int Code = 0;
+    int Step = rsNone;
+    TRdWriteState Write = TRdWriteState::NotWritten;
+};
 
 class TGetRdStanderd {
 public:
@@ -184,6 +208,9 @@ public:
     bool Running() const { return running_; }
     // A request of the running operation waits for its answer.
     bool RequestPending() const { return pending_; }
+    // The last failed operation, set before its OnError is called and kept
+    // until another operation fails.
+    const TRdFailure& LastFailure() const { return failure_; }
 
 protected:
     enum class TRdOperation { List, Add, Detail, Info, Change, Delete };
@@ -286,6 +313,9 @@ private:
     // The write step of the running operation has been answered: what fails
     // after it fails with kRdErrorListNotRead.
     bool written_ = false;
+    // The write step's request went out and failed without an answer.
+    bool writeUnanswered_ = false;
+    TRdFailure failure_;
 };
 
 // Whether two reservations agree in what a recorder's list page shows:

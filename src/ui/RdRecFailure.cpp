@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "net/WinSockHttpVClient.h"
 #include "platform/Dispatch.h"
 #include "recorder/GetRd.h"
 #include "ui/MessageDialog.h"
@@ -32,26 +33,30 @@ const char* Named(TRdRecRequest request)
     return "";
 }
 
+const char* const kNothingWritten = "録画機には何も書き込んでいません。";
+
 std::string Reason(TRdRecRequest request, int code)
 {
+    // A read writes nothing; every other request failed before anything
+    // was written (the write that may have been carried out is told apart).
+    const std::string nothing = request == TRdRecRequest::Detail ? std::string() : std::string("\n") + kNothingWritten;
     switch (code) {
     case kRdErrorEntryNotFound:
         if (request == TRdRecRequest::Add)
-            return "録画機が予約を受け付けませんでした（録画機が処理中か、録画機側で操作されています）。\n"
-                   "録画機には何も書き込んでいません。予約一覧を取得し直してください。";
-        return "録画機の予約が表示している予約と一致しません（録画機側で変更されたか、録画機が処理中です）。\n"
-               "録画機には何も書き込んでいません。予約一覧を取得し直してください。";
+            return std::string("録画機が予約を受け付けませんでした（録画機が処理中か、録画機側で操作されています）。\n") +
+                   kNothingWritten + "予約一覧を取得し直してください。";
+        return std::string("録画機の予約が表示している予約と一致しません（録画機側で変更されたか、録画機が処理中です）。\n") +
+               kNothingWritten + "予約一覧を取得し直してください。";
     case kRdErrorReplayMissing:
         return "RDエミュレートで読み込むページのファイルがありません。";
     case kRdErrorStepFailed:
-        return "録画機に送る内容を作れませんでした（エラー番号 " + std::to_string(code) + "）。";
-    default: {
-        std::string text = "録画機と通信できませんでした（エラー番号 " + std::to_string(code) + "）。";
-        // The write itself may be the request that failed, after the
-        // recorder carried it out.
-        if (request != TRdRecRequest::Detail) text += "\n書き込まれたかどうかは、予約一覧を取得し直して確かめてください。";
-        return text;
-    }
+        return "録画機に送る内容を作れませんでした（エラー番号 " + std::to_string(code) + "）。" + nothing;
+    case TWinSockHttpVClient::kErrorAuthRejected:
+        return "録画機がユーザー名またはパスワードを受け付けませんでした。\n"
+               "録画機の設定のユーザー名とパスワードを確かめてください。" +
+               nothing;
+    default:
+        return "録画機と通信できませんでした（エラー番号 " + std::to_string(code) + "）。" + nothing;
     }
 }
 
@@ -71,14 +76,19 @@ platform::TMessageTarget& Reports()
 
 }  // namespace
 
-std::string RdRecFailureText(TRdRecRequest request, const std::string& recorder, int code)
+std::string RdRecFailureText(TRdRecRequest request, const std::string& recorder, const TRdFailure& failure)
 {
     // Written, but the list read after it gave no list: not a failure of
     // the write.
-    if (code == kRdErrorListNotRead)
+    if (failure.Write == TRdWriteState::Written || failure.Code == kRdErrorListNotRead)
         return "録画機「" + recorder + "」に" + Named(request) +
                "を送りましたが、その後で予約一覧を取得できませんでした。\n予約一覧を取得し直してください。";
-    return "録画機「" + recorder + "」" + Failed(request) + "\n" + Reason(request, code);
+    // The write went out and its answer never came: the recorder may have
+    // carried it out.
+    if (failure.Write == TRdWriteState::Unsure && request != TRdRecRequest::Detail)
+        return "録画機「" + recorder + "」に" + Named(request) + "を送りましたが、録画機から返事がありませんでした（エラー番号 " +
+               std::to_string(failure.Code) + "）。\n書き込まれたかどうかは、予約一覧を取得し直して確かめてください。";
+    return "録画機「" + recorder + "」" + Failed(request) + "\n" + Reason(request, failure.Code);
 }
 
 std::string RdRecUnsupportedText(TRdRecRequest request, const std::string& recorder, const std::string& model)
@@ -94,8 +104,10 @@ bool StartRdRequest(TGetRd& rd, TRdRecRequest request, QWidget* owner, TGetRdFin
         const QPointer<QWidget> parent(owner);
         const std::string recorder = RecorderName(rd);
         driver->OnFinish = std::move(finish);
-        driver->OnError = [parent, recorder, request](TGetRdStanderd*, int code) {
-            const std::string text = RdRecFailureText(request, recorder, code);
+        driver->OnError = [parent, recorder, request](TGetRdStanderd* sender, int code) {
+            TRdFailure failure = sender ? sender->LastFailure() : TRdFailure();
+            failure.Code = code;
+            const std::string text = RdRecFailureText(request, recorder, failure);
             Reports().Post([parent, text] { ShowMessageDialog(parent.data(), TMsgDlgType::Warning, text); });
         };
         start(rd);

@@ -24,8 +24,11 @@ enum class TRdRecRequest {
 };
 
 // The text of the box for request on the recorder named recorder (Shift_JIS)
-// ending with the driver's error code.
-std::string RdRecFailureText(TRdRecRequest request, const std::string& recorder, int code);
+// from the driver's failure: a write whose answer never came is told as one
+// that may have been carried out, a write that was answered as one that was
+// made, and every other failure as one that wrote nothing, with its reason
+// (the credentials refused, the error number of a failed exchange).
+std::string RdRecFailureText(TRdRecRequest request, const std::string& recorder, const TRdFailure& failure);
 // The text of the box for a request the recorder's driver does not carry out;
 // model is the recorder's model name.
 std::string RdRecUnsupportedText(TRdRecRequest request, const std::string& recorder, const std::string& model);

@@ -93,6 +93,17 @@ void TListViewVColumns::Clear()
     View->Header()->ArrangePanels();
 }
 
+void TListViewVColumns::BeginUpdate()
+{
+    if (updating_++ == 0) View->Header()->HoldForUpdate();
+}
+
+void TListViewVColumns::EndUpdate()
+{
+    if (updating_ == 0 || --updating_ > 0) return;
+    View->Header()->ArrangePending();
+}
+
 int TListViewVColumns::TotalWidth() const
 {
     int total = 0;
@@ -215,8 +226,14 @@ void TListViewVPanelColumns::ClearPanels()
 
 void TListViewVPanelColumns::ArrangePanels()
 {
+    if (view_->Columns.Updating()) {
+        arrangeDue_ = true;
+        return;
+    }
+    arrangeDue_ = false;
     int x = 0;
     const int count = std::min(PanelCount(), view_->Columns.Count());
+    placements_ += count;
     for (int i = 0; i < count; ++i) {
         const int w = view_->Columns.GetItem(i)->GetWidth();
         panels_[static_cast<size_t>(i)]->setGeometry(x, 0, w, view_->HeaderHeight);
@@ -227,6 +244,22 @@ void TListViewVPanelColumns::ArrangePanels()
     box->InnerPanel->resize(x, box->InnerPanel->height());
     box->Arrange();
     view_->ListBox()->update();
+}
+
+void TListViewVPanelColumns::HoldForUpdate()
+{
+    if (held_) return;
+    held_ = true;
+    shownBeforeHold_ = !isHidden();
+    if (shownBeforeHold_) hide();
+}
+
+void TListViewVPanelColumns::ArrangePending()
+{
+    if (arrangeDue_) ArrangePanels();
+    if (!held_) return;
+    held_ = false;
+    if (shownBeforeHold_) show();
 }
 
 void TListViewVPanelColumns::ResizeColumn(int index, int delta)

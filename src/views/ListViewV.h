@@ -97,6 +97,14 @@ public:
     TListViewVColumn* Add();
     // Frees every column and its header panel.
     void Clear();
+    // Between BeginUpdate and the matching EndUpdate (they nest), adding,
+    // clearing and sizing columns leave the header as it is, hidden; the
+    // last EndUpdate lays it out once and shows it again. Filling n columns
+    // this way costs work in proportion to n, where laying out (and showing
+    // each new panel in a shown header) after each change costs n x n.
+    void BeginUpdate();
+    void EndUpdate();
+    bool Updating() const { return updating_ > 0; }
     int Count() const { return static_cast<int>(items_.size()); }
     // index must be in 0..Count()-1 (std::out_of_range otherwise).
     TListViewVColumn* GetItem(int index) const { return items_.at(static_cast<size_t>(index)).get(); }
@@ -105,6 +113,20 @@ public:
 
 private:
     std::vector<std::unique_ptr<TListViewVColumn>> items_;
+    int updating_ = 0;
+};
+
+// Holds a column update (BeginUpdate ... EndUpdate) for its lifetime, so
+// that the header is laid out also when the filling throws.
+class TListViewVColumnsUpdate {
+public:
+    explicit TListViewVColumnsUpdate(TListViewVColumns& columns) : columns_(columns) { columns_.BeginUpdate(); }
+    ~TListViewVColumnsUpdate() { columns_.EndUpdate(); }
+    TListViewVColumnsUpdate(const TListViewVColumnsUpdate&) = delete;
+    TListViewVColumnsUpdate& operator=(const TListViewVColumnsUpdate&) = delete;
+
+private:
+    TListViewVColumns& columns_;
 };
 
 // What a row keeps for its owner, freed with the row; the owner derives
@@ -187,8 +209,18 @@ public:
     void ClearPanels();
     TListViewVHeaderPanel* GetPanel(int index) const { return panels_.at(static_cast<size_t>(index)); }
     int PanelCount() const { return static_cast<int>(panels_.size()); }
-    // Lays the panels out by the columns' widths, then the rows' width.
+    // Lays the panels out by the columns' widths, then the rows' width;
+    // during a column update only notes that this is due.
     void ArrangePanels();
+    // A column update begins: the strip is hidden until it ends, so that
+    // panels come and go without the platform's per-widget work of a
+    // shown parent.
+    void HoldForUpdate();
+    // A column update ends: the layout noted during it, if any; the strip
+    // is shown again when it was.
+    void ArrangePending();
+    // Panels placed by ArrangePanels so far: the header's layout work.
+    long long PanelPlacements() const { return placements_; }
     // Width + delta, kept within the column's MinWidth and MaxWidth.
     void ResizeColumn(int index, int delta);
 
@@ -211,6 +243,10 @@ private:
     bool InZone(const TListViewVHeaderPanel* panel, int x) const;
     TListViewV* view_;
     std::vector<TListViewVHeaderPanel*> panels_;
+    bool arrangeDue_ = false;
+    bool held_ = false;
+    bool shownBeforeHold_ = false;
+    long long placements_ = 0;
 };
 
 // One column caption with a raised bevel, lowered while pressed.

@@ -103,6 +103,9 @@ TPanelTvList::~TPanelTvList()
 
 void TPanelTvList::ReloadColumns()
 {
+    // The header is laid out once, after the last column (define.ini may
+    // hold any number of them).
+    TListViewVColumnsUpdate update(ListView->Columns);
     ListView->Columns.Clear();
     if (!DM || !DM->Define) return;
     const TDataTvColumnItems& defs = DM->Define->TvColumn.Items;

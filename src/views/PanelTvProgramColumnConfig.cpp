@@ -14,11 +14,13 @@ const char* const kSectionPage = "TvProgColumn";
 const char* const kSectionColumns = "TvProgColumnChannel";
 constexpr int kDefaultPageSize = 6;
 
-// A page size as stored; anything below one row or column reads as the default.
+// A page size as stored. The grid steps, paints and scrolls by these counts
+// hour by hour and column by column, so a value the window cannot show
+// (below one, or above the largest page) reads as the default.
 int ReadPageSize(const TStringListEx& section, const char* name)
 {
     const int value = section.ReadInteger(name, kDefaultPageSize);
-    return value < 1 ? kDefaultPageSize : value;
+    return value < 1 || value > TPanelTvProgramColumnConfig::kMaxPageSize ? kDefaultPageSize : value;
 }
 
 }  // namespace

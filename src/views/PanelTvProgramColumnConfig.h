@@ -66,6 +66,10 @@ public:
     TPanelTvProgramColumnConfigItems Items;
     int RowCount = 6;       // hours per page
     int ColCount = 6;       // columns per page
+    // The largest page size the file may give (a larger one reads as 6):
+    // two days of hours, or 48 stations side by side, cells of about 20
+    // pixels on a full-HD screen. The zoom buttons stay well inside it.
+    static constexpr int kMaxPageSize = 48;
     int ReadDay = 0;        // days of listings ahead
     TDateTimeCtrl BaseTime;      // start of the loaded range, the first hour row
     TDateTimeCtrl WindowStart;   // BaseTime + TopHour hours
