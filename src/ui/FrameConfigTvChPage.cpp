@@ -64,7 +64,18 @@ void TFrameConfigTvChPage::WriteCache(const TDataTvChannel& candidates) const
 
 void TFrameConfigTvChPage::PostWarning(const std::string& text)
 {
-    poster_.Post([this, text] { ShowMessageDialog(this, TMsgDlgType::Warning, text, QMessageBox::Ok); });
+    TWarningsOpen open = warningsOpen_;
+    if (!open->insert(text).second)
+        return;
+    poster_.Post([this, text, open] {
+        // Closed, or failed to show: the text may be shown again.
+        struct TClosed {
+            const TWarningsOpen& open;
+            const std::string& text;
+            ~TClosed() { open->erase(text); }
+        } closed{open, text};
+        ShowMessageDialog(this, TMsgDlgType::Warning, text, QMessageBox::Ok);
+    });
 }
 
 void TFrameConfigTvChPage::AddCheckRow(QListWidget* list, const std::string& text, bool checked, int key)

@@ -12,6 +12,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 
 #include "platform/Dispatch.h"
@@ -45,6 +47,13 @@ public:
     // The cache file's path ("" for none).
     std::string CachePath() const;
 
+    // Warning texts posted or showing and not yet closed. A text in it is
+    // not shown again until its box has closed; the station tab gives its
+    // pages one set, so that one cause failing on several pages at once
+    // (the sites out of reach) is told once.
+    using TWarningsOpen = std::shared_ptr<std::set<std::string>>;
+    void ShareWarnings(TWarningsOpen warnings) { warningsOpen_ = std::move(warnings); }
+
     // Text of the warning that a station list could not be fetched.
     static const char kFetchErrorText[];
 
@@ -59,7 +68,8 @@ protected:
     // the old one at once.
     void WriteCache(const TDataTvChannel& candidates) const;
 
-    // Shows a warning with OK from the loop (never inside a fetcher's handler).
+    // Shows a warning with OK from the loop (never inside a fetcher's
+    // handler), unless the same text is already posted or showing.
     void PostWarning(const std::string& text);
 
     // Refills a check list: one row per (text, checked) with the row's
@@ -88,5 +98,6 @@ protected:
 
 private:
     std::string cacheName_;
+    TWarningsOpen warningsOpen_ = std::make_shared<std::set<std::string>>();
     platform::TMessageTarget poster_;
 };
