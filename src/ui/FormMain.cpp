@@ -143,8 +143,11 @@ void TFormMain::BuildMenu()
 {
     QMenuBar* bar = menuBar();
     MenuFile = bar->addMenu(QString::fromUtf16(u"ファイル(&F)"));
-    // The menu opens with a separator line; Qt would hide a leading one.
+    // The menu opens with a separator line; Qt would hide a leading one,
+    // and without a little room above it the line falls on the menu's
+    // frame.
     MenuFile->setSeparatorsCollapsible(false);
+    MenuFile->setContentsMargins(0, 3, 0, 0);
     MenuFile->addSeparator();
     MenuFileDefine = AddAction(MenuFile, u"RDをデザインする");
     MenuFileConfigTvCh = AddAction(MenuFile, u"環境設定");

@@ -17,23 +17,38 @@ class TestMainWindowDialogs : public QObject {
 private slots:
     void cleanup() { DM = nullptr; }
 
-    // The separator first in the menu takes its line of space above the
-    // first command.
+    // The separator first in the menu is drawn as a line of its own above
+    // the first command, clear of the menu's frame, as the other one is.
     void fileMenuStartsWithASeparator()
     {
         TMainWorld w;
         TFormMain form;
         form.show();
-        const QList<QAction*> actions = form.MenuFile->actions();
+        QMenu& menu = *form.MenuFile;
+        const QList<QAction*> actions = menu.actions();
         QVERIFY(actions.size() == 5 && actions[0]->isSeparator() && actions[3]->isSeparator());
-        const QRect line = form.MenuFile->actionGeometry(actions[0]);
-        QVERIFY2(line.height() > 0, "the leading separator is collapsed");
-        QVERIFY(form.MenuFile->actionGeometry(form.MenuFileDefine).top() >= line.bottom());
-        form.MenuFile->popup(form.mapToGlobal(QPoint(10, 10)));
-        QVERIFY(uitest::WaitFor([&] { return form.MenuFile->isVisible(); }));
-        uitest::SavePng(form.MenuFile, "file_menu");
-        form.MenuFile->hide();
-        QVERIFY(uitest::WaitFor([&] { return !form.MenuFile->isVisible(); }));
+        menu.popup(form.mapToGlobal(QPoint(10, 10)));
+        QVERIFY(uitest::WaitFor([&] { return menu.isVisible(); }));
+        const QImage image = menu.grab().toImage();
+        uitest::SavePng(&menu, "file_menu");
+        menu.hide();
+        QVERIFY(uitest::WaitFor([&] { return !menu.isVisible(); }));
+
+        const QRect first = menu.actionGeometry(actions[0]), second = menu.actionGeometry(actions[3]);
+        QVERIFY2(first.height() > 0, "the leading separator is collapsed");
+        QCOMPARE(first.height(), second.height());
+        QVERIFY(menu.actionGeometry(form.MenuFileDefine).top() >= first.bottom());
+        // A line across the separator's band, on rows of the menu's own
+        // background (the frame is the outermost row).
+        const int x = image.width() / 2;
+        const QColor background = image.pixelColor(x, menu.actionGeometry(form.MenuFileDefine).top() + 1);
+        const auto lineIn = [&](const QRect& band) {
+            for (int y = band.top(); y <= band.bottom(); ++y)
+                if (image.pixelColor(x, y) != background) return y;
+            return -1;
+        };
+        QVERIFY(lineIn(second) > 0);
+        QVERIFY2(lineIn(first) > 0, "no line of its own above the first command");
     }
 
     // After OK the window is shown again, maximised only when it was.
