@@ -81,10 +81,10 @@ TFrameConfigTvCh::TFrameConfigTvCh(QWidget* parent) : QWidget(parent)
     layout->addLayout(left);
     layout->addLayout(right, 1);
 
-    auto warnings = std::make_shared<std::set<std::string>>();
+    auto warningOpen = std::make_shared<bool>(false);
     for (int i = 0; i < kConfigTvChKinds; ++i) {
         Page(i)->OnChanged = [this](TFrameConfigTvChPage*) { PageChanged(); };
-        Page(i)->ShareWarnings(warnings);
+        Page(i)->ShareWarning(warningOpen);
     }
 
     connect(ChkLBoxMode, &QListWidget::currentRowChanged, this,
@@ -169,8 +169,14 @@ void TFrameConfigTvCh::UpdateModeChecks()
 void TFrameConfigTvCh::UpdateTabs()
 {
     QSignalBlocker block(PCtrlTabs);
-    for (int i = 0; i < kConfigTvChKinds; ++i)
-        PCtrlTabs->setTabVisible(i, ChkLBoxMode->item(i)->checkState() == Qt::Checked);
+    // Only the tabs that change: a call that changes nothing drops the
+    // bar's pending re-layout of the ones that did (Qt 6.4), and with no
+    // shown tab current nothing else lays the bar out again.
+    for (int i = 0; i < kConfigTvChKinds; ++i) {
+        const bool shown = ChkLBoxMode->item(i)->checkState() == Qt::Checked;
+        if (PCtrlTabs->isTabVisible(i) != shown)
+            PCtrlTabs->setTabVisible(i, shown);
+    }
     // The bar's height changes when its first tab shows or its last hides.
     PCtrlTabs->updateGeometry();
     // Hiding the current tab makes the bar pick a shown one.

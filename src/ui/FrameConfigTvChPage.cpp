@@ -64,16 +64,16 @@ void TFrameConfigTvChPage::WriteCache(const TDataTvChannel& candidates) const
 
 void TFrameConfigTvChPage::PostWarning(const std::string& text)
 {
-    TWarningsOpen open = warningsOpen_;
-    if (!open->insert(text).second)
+    TWarningOpen open = warningOpen_;
+    if (*open)
         return;
+    *open = true;
     poster_.Post([this, text, open] {
-        // Closed, or failed to show: the text may be shown again.
+        // Closed, or failed to show: the next warning may be shown.
         struct TClosed {
-            const TWarningsOpen& open;
-            const std::string& text;
-            ~TClosed() { open->erase(text); }
-        } closed{open, text};
+            const TWarningOpen& open;
+            ~TClosed() { *open = false; }
+        } closed{open};
         ShowMessageDialog(this, TMsgDlgType::Warning, text, QMessageBox::Ok);
     });
 }

@@ -13,7 +13,6 @@
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "platform/Dispatch.h"
@@ -47,12 +46,12 @@ public:
     // The cache file's path ("" for none).
     std::string CachePath() const;
 
-    // Warning texts posted or showing and not yet closed. A text in it is
-    // not shown again until its box has closed; the station tab gives its
-    // pages one set, so that one cause failing on several pages at once
-    // (the sites out of reach) is told once.
-    using TWarningsOpen = std::shared_ptr<std::set<std::string>>;
-    void ShareWarnings(TWarningsOpen warnings) { warningsOpen_ = std::move(warnings); }
+    // Whether a warning is posted or showing and not yet closed; while one
+    // is, no other is posted. The station tab gives its pages one flag, so
+    // that one cause failing on several pages at once (the sites out of
+    // reach) is told with one box, not a stack of them.
+    using TWarningOpen = std::shared_ptr<bool>;
+    void ShareWarning(TWarningOpen open) { warningOpen_ = std::move(open); }
 
     // Text of the warning that a station list could not be fetched.
     static const char kFetchErrorText[];
@@ -69,7 +68,7 @@ protected:
     void WriteCache(const TDataTvChannel& candidates) const;
 
     // Shows a warning with OK from the loop (never inside a fetcher's
-    // handler), unless the same text is already posted or showing.
+    // handler), unless a warning is already posted or showing.
     void PostWarning(const std::string& text);
 
     // Refills a check list: one row per (text, checked) with the row's
@@ -98,6 +97,6 @@ protected:
 
 private:
     std::string cacheName_;
-    TWarningsOpen warningsOpen_ = std::make_shared<std::set<std::string>>();
+    TWarningOpen warningOpen_ = std::make_shared<bool>(false);
     platform::TMessageTarget poster_;
 };

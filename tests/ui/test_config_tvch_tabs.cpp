@@ -47,6 +47,7 @@ private slots:
         QTest::newRow("unchecked kind clicked") << TSteps{"click 2"} << 2 << -1;
         QTest::newRow("checked kind clicked") << TSteps{"click 2", "click 3"} << 3 << 3;
         QTest::newRow("tab clicked") << TSteps{"click 2", "tab 1"} << 1 << 1;
+        QTest::newRow("tab clicked, another hidden") << TSteps{"click 2", "uncheck 0", "tab 1"} << 1 << 1;
         QTest::newRow("active kind unchecked") << TSteps{"click 1", "uncheck 1"} << 1 << -1;
         QTest::newRow("first kind unchecked") << TSteps{"uncheck 0"} << 0 << -1;
         QTest::newRow("active kind checked") << TSteps{"click 4", "check 4"} << 4 << 4;

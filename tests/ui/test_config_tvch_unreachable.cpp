@@ -1,7 +1,7 @@
 // The station tab when the listing sites cannot be reached: every page
-// that fetches fails at once, for one cause, and the user sees each warning
-// text once while its box is open (not one box per page stacked on each
-// other); once the box is closed, the next failure is told again.
+// that fetches fails at once, for one cause, and the user sees one box (not
+// one box per page stacked on each other); once it is closed, the next
+// failure is told again.
 #include <QtTest>
 
 #include <algorithm>
@@ -74,14 +74,18 @@ private slots:
         frame.ShowConfig();
         QVERIFY(Pump([&] { return !Fetching(frame) && open == 0; }));
         Settle(500);   // whatever is still posted
-        QCOMPARE(CountOf(shown, TFrameConfigTvChPage::kFetchErrorText), 1);
-        QCOMPARE(CountOf(shown, TFrameConfigTvChUv::kAreaErrorText), 1);
-        QCOMPARE(int(shown.size()), 2);
+        // One box: the area list's or a station list's, whichever failed
+        // first.
+        QCOMPARE(int(shown.size()), 1);
+        QVERIFY(CountOf(shown, TFrameConfigTvChPage::kFetchErrorText) +
+                    CountOf(shown, TFrameConfigTvChUv::kAreaErrorText) ==
+                1);
 
         // Closed, the warning is given again for the next failure.
         nested = false;
         frame.BsDPage->Reload();
-        QVERIFY(Pump([&] { return CountOf(shown, TFrameConfigTvChPage::kFetchErrorText) == 2; }));
+        QVERIFY(Pump([&] { return shown.size() == 2 && !Fetching(frame); }));
+        QCOMPARE(shown.back(), std::string(TFrameConfigTvChPage::kFetchErrorText));
         SetMessageDialogFunc(nullptr);
     }
 };
