@@ -72,6 +72,9 @@ private slots:
         }
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QRect before = form.geometry();
+        // The station pages' fetch warnings (no listing site here) answered
+        // at once, so that no box stands over the dialog.
+        uitest::TMessageLog boxes;
         TModalScript<TFormConfig> ok([](TFormConfig* d) { d->BtnOk->click(); });
         form.MenuFileConfigTvCh->trigger();
         QCOMPARE(ok.count, 1);
@@ -98,6 +101,7 @@ private slots:
         form.setGeometry(screen.right() - 300, screen.bottom() - 200, 280, 180);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
+        uitest::TMessageLog boxes;   // as above
         QRect opened;
         const auto look = [&opened](QDialog* d) {
             opened = d->frameGeometry();
