@@ -54,7 +54,9 @@ std::string GenreEntryText(const std::string& name, int mode)
 
 std::string NewRecorderName(const std::vector<std::string>& names)
 {
-    for (int n = 1;; ++n) {
+    // The number the new entry will have in the list, or the first one
+    // after it that no name in use has.
+    for (int n = static_cast<int>(names.size()) + 1;; ++n) {
         const std::string candidate = "機種名" + std::to_string(n);
         bool used = false;
         for (const std::string& name : names) used = used || Same(name, candidate);

@@ -14,8 +14,9 @@ std::string ChannelOptionText(int kind, const std::string& nameInfo);
 // is kept whole), a blank, the caption of its genre code.
 std::string GenreEntryText(const std::string& name, int mode);
 
-// "機種名" followed by the lowest number from 1 that no name in use has
-// (letter case ignored).
+// The name of a recorder added to the names in use: "機種名" followed by
+// the number of recorders after the addition, or, when a name in use
+// already has that (letter case ignored), by the next number that none has.
 std::string NewRecorderName(const std::vector<std::string>& names);
 
 // The first refused name of a list: its position and the message to show;

@@ -59,6 +59,7 @@ TFormConfig::TFormConfig(const TDataDefineRd& defines, QWidget* parent)
     PlacePage(TabSheetGenre, GenrePage);
 
     PlaceBody(PCtrl);
+    ui::CentreOnScreen(this);
 }
 
 TFormConfig::~TFormConfig()

@@ -15,6 +15,7 @@ TFormDefine::TFormDefine(QWidget* parent)
     setWindowTitle(ui::Q("RD操作用環境変数を編集"));
     resize(560, 380);
     PlaceBody(FrameDefineRd);
+    ui::CentreOnScreen(this);
 }
 
 TFormDefine::~TFormDefine()

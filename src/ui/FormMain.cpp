@@ -143,6 +143,11 @@ void TFormMain::BuildMenu()
 {
     QMenuBar* bar = menuBar();
     MenuFile = bar->addMenu(QString::fromUtf16(u"ファイル(&F)"));
+    // The menu opens with a separator line; Qt would hide a leading one,
+    // and without a little room above it the line falls on the menu's
+    // frame.
+    MenuFile->setSeparatorsCollapsible(false);
+    MenuFile->setContentsMargins(0, 3, 0, 0);
     MenuFile->addSeparator();
     MenuFileDefine = AddAction(MenuFile, u"RDをデザインする");
     MenuFileConfigTvCh = AddAction(MenuFile, u"環境設定");
@@ -207,12 +212,17 @@ void TFormMain::MenuFileConfigTvChClick()
     TFormConfig dialog(DM->Define->DefineRd, this);
     dialog.Config->Assign(*DM->Config);
     if (dialog.exec() != QDialog::Accepted) return;
-    // The window comes back whatever happens below; an error is reported
-    // by the barrier the handler runs in.
+    // The window comes back, in the state it had, whatever happens below;
+    // an error is reported by the barrier the handler runs in.
     struct TShowAgain {
         TFormMain* form;
-        ~TShowAgain() { form->showMaximized(); }
-    } again{this};
+        Qt::WindowStates state;
+        ~TShowAgain()
+        {
+            form->setWindowState(state);
+            form->show();
+        }
+    } again{this, windowState()};
     hide();
     Main->ClearGuideData();
     TakeOverSettings(*DM, *dialog.Config, this);

@@ -1,5 +1,7 @@
 #include "ui/FormTools.h"
 
+#include <algorithm>
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QColor>
@@ -8,6 +10,8 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QWidget>
 
 #include "platform/Canvas.h"
@@ -99,6 +103,22 @@ void SetTextColor(QWidget* widget, TColor color)
     palette.setColor(QPalette::WindowText, ToQColor(color));
     palette.setColor(QPalette::Text, ToQColor(color));
     widget->setPalette(palette);
+}
+
+void CentreOnScreen(QWidget* window)
+{
+    const QWidget* parent = window->parentWidget();
+    QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    // A window is never made smaller than its layout needs.
+    const QSize size = window->size().expandedTo(window->minimumSizeHint());
+    QPoint at = area.center() - QPoint((size.width() - 1) / 2, (size.height() - 1) / 2);
+    // Wider or taller than the screen: its top left corner stays on it.
+    at.setX(std::max(at.x(), area.left()));
+    at.setY(std::max(at.y(), area.top()));
+    // Moved by hand, the dialog is no longer placed over its parent.
+    window->move(at);
 }
 
 }  // namespace ui

@@ -59,4 +59,9 @@ TColor FromQColor(const QColor& color);
 void SetBackColor(QWidget* widget, TColor color);
 void SetTextColor(QWidget* widget, TColor color);
 
+// A dialog window placed in the middle of the screen its parent is on (the
+// primary screen without a parent), not over its parent; call once its size
+// is set.
+void CentreOnScreen(QWidget* window);
+
 }  // namespace ui

@@ -63,6 +63,12 @@ TFrameConfigTvCh::TFrameConfigTvCh(QWidget* parent) : QWidget(parent)
         PCtrlTabs->addTab(ToQString(ConfigTvChKind(i).SheetCaption));
         PCtrlTabs->setTabVisible(i, false);
     }
+    // A tab bar always has a current tab: while the active sheet's own tab
+    // is hidden, a tab that never shows is the current one, so that no
+    // shown tab is marked.
+    PCtrlTabs->addTab(QString());
+    PCtrlTabs->setTabVisible(kNoTab, false);
+    PCtrlTabs->setCurrentIndex(kNoTab);
 
     auto* left = new QVBoxLayout;
     left->addWidget(Label1);
@@ -75,8 +81,11 @@ TFrameConfigTvCh::TFrameConfigTvCh(QWidget* parent) : QWidget(parent)
     layout->addLayout(left);
     layout->addLayout(right, 1);
 
-    for (int i = 0; i < kConfigTvChKinds; ++i)
+    auto warningOpen = std::make_shared<bool>(false);
+    for (int i = 0; i < kConfigTvChKinds; ++i) {
         Page(i)->OnChanged = [this](TFrameConfigTvChPage*) { PageChanged(); };
+        Page(i)->ShareWarning(warningOpen);
+    }
 
     connect(ChkLBoxMode, &QListWidget::currentRowChanged, this,
             ui::Guarded([this](int row) { KindClicked(row); }));
@@ -122,11 +131,16 @@ void TFrameConfigTvCh::SetActiveSheet(int item)
     if (!Sheet(item))
         return;
     PCtrl->setCurrentIndex(item);
-    // The tab bar follows where it can; a sheet whose tab is hidden stays
-    // active all the same.
+    // A sheet whose tab is hidden is active all the same, with no tab
+    // marked.
+    MarkActiveTab();
+}
+
+void TFrameConfigTvCh::MarkActiveTab()
+{
     QSignalBlocker block(PCtrlTabs);
-    if (PCtrlTabs->isTabVisible(item))
-        PCtrlTabs->setCurrentIndex(item);
+    const int active = ActiveSheet();
+    PCtrlTabs->setCurrentIndex(PCtrlTabs->isTabVisible(active) ? active : kNoTab);
 }
 
 void TFrameConfigTvCh::ShowConfig()
@@ -155,13 +169,18 @@ void TFrameConfigTvCh::UpdateModeChecks()
 void TFrameConfigTvCh::UpdateTabs()
 {
     QSignalBlocker block(PCtrlTabs);
-    for (int i = 0; i < kConfigTvChKinds; ++i)
-        PCtrlTabs->setTabVisible(i, ChkLBoxMode->item(i)->checkState() == Qt::Checked);
+    // Only the tabs that change: a call that changes nothing drops the
+    // bar's pending re-layout of the ones that did (Qt 6.4), and with no
+    // shown tab current nothing else lays the bar out again.
+    for (int i = 0; i < kConfigTvChKinds; ++i) {
+        const bool shown = ChkLBoxMode->item(i)->checkState() == Qt::Checked;
+        if (PCtrlTabs->isTabVisible(i) != shown)
+            PCtrlTabs->setTabVisible(i, shown);
+    }
     // The bar's height changes when its first tab shows or its last hides.
     PCtrlTabs->updateGeometry();
-    int active = ActiveSheet();
-    if (PCtrlTabs->isTabVisible(active))
-        PCtrlTabs->setCurrentIndex(active);
+    // Hiding the current tab makes the bar pick a shown one.
+    MarkActiveTab();
 }
 
 void TFrameConfigTvCh::PageChanged()

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "tv/DataTvChannel.h"
+#include "ui/ConfigTvChEdit.h"
 
 class QLabel;
 class QListWidget;
@@ -45,7 +46,10 @@ public:
 
     QLabel* Label1 = nullptr;
     QListWidget* ChkLBoxMode = nullptr;
+    // Tabs 0..4 are the kinds' own; tab kNoTab never shows and is the
+    // current one while the active sheet's tab is hidden.
     QTabBar* PCtrlTabs = nullptr;
+    static constexpr int kNoTab = kConfigTvChKinds;
     QStackedWidget* PCtrl = nullptr;
     QWidget* TabSheetUV = nullptr;
     QWidget* TabSheetBSD = nullptr;
@@ -63,4 +67,6 @@ public:
 private:
     void PageChanged();
     void KindClicked(int item);
+    // The active sheet's tab current when it shows, else kNoTab.
+    void MarkActiveTab();
 };

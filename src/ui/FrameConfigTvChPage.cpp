@@ -64,7 +64,18 @@ void TFrameConfigTvChPage::WriteCache(const TDataTvChannel& candidates) const
 
 void TFrameConfigTvChPage::PostWarning(const std::string& text)
 {
-    poster_.Post([this, text] { ShowMessageDialog(this, TMsgDlgType::Warning, text, QMessageBox::Ok); });
+    TWarningOpen open = warningOpen_;
+    if (*open)
+        return;
+    *open = true;
+    poster_.Post([this, text, open] {
+        // Closed, or failed to show: the next warning may be shown.
+        struct TClosed {
+            const TWarningOpen& open;
+            ~TClosed() { *open = false; }
+        } closed{open};
+        ShowMessageDialog(this, TMsgDlgType::Warning, text, QMessageBox::Ok);
+    });
 }
 
 void TFrameConfigTvChPage::AddCheckRow(QListWidget* list, const std::string& text, bool checked, int key)

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/Dispatch.h"
@@ -45,6 +46,13 @@ public:
     // The cache file's path ("" for none).
     std::string CachePath() const;
 
+    // Whether a warning is posted or showing and not yet closed; while one
+    // is, no other is posted. The station tab gives its pages one flag, so
+    // that one cause failing on several pages at once (the sites out of
+    // reach) is told with one box, not a stack of them.
+    using TWarningOpen = std::shared_ptr<bool>;
+    void ShareWarning(TWarningOpen open) { warningOpen_ = std::move(open); }
+
     // Text of the warning that a station list could not be fetched.
     static const char kFetchErrorText[];
 
@@ -59,7 +67,8 @@ protected:
     // the old one at once.
     void WriteCache(const TDataTvChannel& candidates) const;
 
-    // Shows a warning with OK from the loop (never inside a fetcher's handler).
+    // Shows a warning with OK from the loop (never inside a fetcher's
+    // handler), unless a warning is already posted or showing.
     void PostWarning(const std::string& text);
 
     // Refills a check list: one row per (text, checked) with the row's
@@ -88,5 +97,6 @@ protected:
 
 private:
     std::string cacheName_;
+    TWarningOpen warningOpen_ = std::make_shared<bool>(false);
     platform::TMessageTarget poster_;
 };

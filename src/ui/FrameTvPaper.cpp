@@ -227,5 +227,8 @@ void TFrameTvPaper::mousePressEvent(QMouseEvent* event)
 {
     QWidget::mousePressEvent(event);
     if (event->button() != Qt::RightButton || !DMMenu) return;
-    DMMenu->PMenuRdRec->popup(event->globalPosition().toPoint());
+    // A press that a child control left unhandled comes up here as well:
+    // only one on the page's own surface opens the page's popup.
+    if (childAt(event->position().toPoint())) return;
+    DMMenu->PMenuRdRec->popup(event->globalPosition().toPoint() + QPoint(150, 20));
 }

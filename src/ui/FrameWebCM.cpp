@@ -31,8 +31,23 @@ void ReplaceAfter(std::string& html, const std::string& marker, char digit)
 
 std::string BannerTextFromFile(const std::string& bytes)
 {
-    std::string text = bytes;
-    if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += "\r\n";
+    // Lines end at CR LF, at a lone LF or at a lone CR (Shift_JIS never
+    // has these bytes inside a character); a last line without an end
+    // still counts.
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 16 + 2);
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::size_t end = bytes.find_first_of("\r\n", at);
+        if (end == std::string::npos) {
+            text.append(bytes, at, std::string::npos);
+            text += "\r\n";
+            break;
+        }
+        text.append(bytes, at, end - at);
+        text += "\r\n";
+        at = end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
+    }
     return text;
 }
 

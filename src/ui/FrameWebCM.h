@@ -15,8 +15,8 @@
 // (href=" and src=" followed by it).
 extern const char kBannerLinkPrefix[];
 
-// The page text of the file's bytes: the bytes as they are, with CR LF
-// added when the last line has no line break.
+// The page text of the file's bytes: the file's lines (ended by CR LF, LF
+// or CR), each followed by CR LF.
 std::string BannerTextFromFile(const std::string& bytes);
 // The character after the first link marker and the one after the first
 // image marker become digit; a marker missing or at the very end leaves

@@ -178,14 +178,11 @@ TDataTvScheduleItem* TPanelTvList::FindStored(const TDataTvScheduleItem& copy, i
 
 bool TPanelTvList::Reserved(int row)
 {
-    TPanelTvListRow* data = RowOf<TPanelTvListRow>(*ListView, row);
+    const TPanelTvListRow* data = RowOf<TPanelTvListRow>(*ListView, row);
     if (!data) return false;
-    if (data->MarkEpoch != markEpoch_) {
-        data->Marked = DM && DM->GetRdRecReserves(ReserveHits, data->Programme);
-        ReserveHits.Clear();
-        data->MarkEpoch = markEpoch_;
-    }
-    return data->Marked;
+    const bool marked = DM && DM->GetRdRecReserves(ReserveHits, data->Programme);
+    ReserveHits.Clear();
+    return marked;
 }
 
 void TPanelTvList::DrawCell(TCanvas& canvas, int col, int row, const TRect& rect, TOwnerDrawState state)
@@ -274,6 +271,5 @@ void TPanelTvList::SchedulesCleared()
 
 void TPanelTvList::ReservesChanged()
 {
-    if (++markEpoch_ == 0) markEpoch_ = 1;   // 0 is a fresh row's
     ListView->RowsChanged();
 }

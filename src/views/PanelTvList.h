@@ -5,8 +5,10 @@
 // of its programme and is painted from it alone; the live programme is
 // found again through the store, by what it is (station, start, stop,
 // title), and is nullptr once it is gone. The reservation-mark column asks
-// the model which reservations cover a row's programme and keeps the answer
-// in the row until the recorder set changes.
+// the model which reservations cover a row's programme each time the cell
+// is drawn: the answer also hangs on the recorders' option lists and channel
+// maps, which change without a notification; the list repaints when the
+// recorder set's lists change.
 #include <QWidget>
 
 #include <cstdint>
@@ -35,9 +37,6 @@ public:
     // Where the programme was in the store when last seen, looked at first
     // when the live programme is asked for; -1: not known.
     int StoreIndex = -1;
-    // The reservation mark, valid while MarkEpoch is the panel's.
-    std::uint32_t MarkEpoch = 0;
-    bool Marked = false;
 };
 
 class TPanelTvList : public QWidget {
@@ -74,8 +73,8 @@ public:
     // not before its stop, which the index leaves out and which is looked
     // for programme by programme. *index: its position in the store.
     TDataTvScheduleItem* FindStored(const TDataTvScheduleItem& copy, int* index = nullptr) const;
-    // Whether a reservation of any recorder covers the row's programme (kept
-    // in the row until the recorder set changes); false outside the list.
+    // Whether a reservation of any recorder covers the row's programme, asked
+    // of the model now; false outside the list.
     bool Reserved(int row);
 
 private:
@@ -87,6 +86,4 @@ private:
     void SchedulesCleared();
     void ReservesChanged();
     TDataTvSchedule* Store() const { return EventTvSchedule->Schedule(); }
-
-    std::uint32_t markEpoch_ = 1;   // a row's mark is known when its MarkEpoch is this
 };

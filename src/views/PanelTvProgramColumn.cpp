@@ -392,6 +392,11 @@ bool TPanelTvProgramColumn::eventFilter(QObject* watched, QEvent* event)
         if (watched == Body) {
             const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
             platform::RunGuarded([&] { BodyMouseDown(at.x(), at.y()); });
+            // Handled here: the press must not go on to the widgets around
+            // the grid, which would act on it a second time (the page opens
+            // its own popup on a right press that reaches it).
+            event->accept();
+            return true;
         }
         break;
     case QEvent::ContextMenu:

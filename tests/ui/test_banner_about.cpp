@@ -72,16 +72,23 @@ private slots:
         }
     }
 
-    void fileTextGetsAFinalLineBreak_data()
+    // The file read as lines, each followed by CR LF, whatever ended it.
+    void fileTextIsLinesEndedByCrLf_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QByteArray>("text");
         QTest::newRow("last line open") << QByteArray("a\r\nb") << QByteArray("a\r\nb\r\n");
         QTest::newRow("last line closed") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n");
-        QTest::newRow("LF lines kept") << QByteArray("a\nb\n") << QByteArray("a\nb\n");
+        QTest::newRow("LF lines") << QByteArray("a\nb\n") << QByteArray("a\r\nb\r\n");
+        QTest::newRow("CR lines") << QByteArray("a\rb\r") << QByteArray("a\r\nb\r\n");
+        QTest::newRow("mixed, empty lines kept") << QByteArray("a\n\r\r\nb\n\nc")
+                                                 << QByteArray("a\r\n\r\n\r\nb\r\n\r\nc\r\n");
+        QTest::newRow("CR then LF apart") << QByteArray("a\r\r\n") << QByteArray("a\r\n\r\n");
+        QTest::newRow("Shift_JIS kept") << QByteArray("表\nソ") << QByteArray("表\r\nソ\r\n");
+        QTest::newRow("line break only") << QByteArray("\n") << QByteArray("\r\n");
         QTest::newRow("empty") << QByteArray() << QByteArray();
     }
-    void fileTextGetsAFinalLineBreak()
+    void fileTextIsLinesEndedByCrLf()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QByteArray, text);

@@ -156,8 +156,8 @@ private slots:
         QCOMPARE(Lines(page.LBoxRd), (TNames{"機種名2", "機種名3"}));
         QCOMPARE(page.LBoxRd->currentRow(), 0);
         QCOMPARE(TextOf(page.SettingPage->EditName), std::string("機種名2"));
-        Click(page.BtnAdd);   // the freed number comes back
-        QCOMPARE(Lines(page.LBoxRd), (TNames{"機種名2", "機種名3", "機種名1"}));
+        Click(page.BtnAdd);   // the third, but "機種名3" is taken: the next number
+        QCOMPARE(Lines(page.LBoxRd), (TNames{"機種名2", "機種名3", "機種名4"}));
         ChooseRow(page.LBoxRd, 2);
         Click(page.BtnDel);
         QCOMPARE(page.LBoxRd->currentRow(), 1);

@@ -34,15 +34,25 @@ private slots:
         QCOMPARE(text.find(" : "), size_t(24));
     }
 
-    // The lowest free number, letter case ignored; a gap left by a
-    // deletion is filled first.
+    // The number of recorders after the addition; when a name in use has
+    // it (letter case ignored), the next number that none has.
+    void newRecorderName_data()
+    {
+        QTest::addColumn<TNames>("names");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("first") << TNames{} << QByteArray("機種名1");
+        QTest::newRow("two named otherwise") << TNames{"居間", "書斎"} << QByteArray("機種名3");
+        QTest::newRow("two defaults") << TNames{"機種名1", "機種名2"} << QByteArray("機種名3");
+        QTest::newRow("gap not filled") << TNames{"機種名1", "機種名3"} << QByteArray("機種名4");
+        QTest::newRow("after a deletion") << TNames{"機種名2"} << QByteArray("機種名3");
+        QTest::newRow("own number taken") << TNames{"機種名2", "居間"} << QByteArray("機種名3");
+        QTest::newRow("taken, count on") << TNames{"機種名3", "機種名4"} << QByteArray("機種名5");
+    }
     void newRecorderName()
     {
-        QCOMPARE(NewRecorderName({}), std::string("機種名1"));
-        QCOMPARE(NewRecorderName({"居間", "書斎"}), std::string("機種名1"));
-        QCOMPARE(NewRecorderName({"機種名2"}), std::string("機種名1"));
-        QCOMPARE(NewRecorderName({"機種名1", "機種名2"}), std::string("機種名3"));
-        QCOMPARE(NewRecorderName({"機種名1", "機種名3"}), std::string("機種名2"));
+        QFETCH(TNames, names);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(QByteArray::fromStdString(NewRecorderName(names)), expected);
     }
 
     void recorderNames_data()
