@@ -163,6 +163,7 @@ bool Drive(const TDM& dm, const std::function<bool()>& done, int maxMs, int step
 {
     for (int elapsed = 0; elapsed <= maxMs; elapsed += stepMs) {
         platform::ProcessEventsUntil([&] { return !InFlight(dm); }, realWaitMs);
+        fetchtest::DrainReady(done);
         platform::ProcessPendingEvents();
         if (done()) return true;
         platform::AdvanceManualTime(stepMs);

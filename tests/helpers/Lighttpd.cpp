@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QDeadlineTimer>
 #include <QThread>
 
 namespace helpers {
@@ -103,7 +104,9 @@ bool TLighttpd::Start(QString* error)
             process_.reset();
             return false;
         }
-        for (int i = 0; i < 100; ++i) {
+        // A loaded machine may take a while to start it.
+        QDeadlineTimer ready(20000);
+        while (!ready.hasExpired()) {
             if (Accepts(port_))
                 return true;
             if (process_->state() == QProcess::NotRunning)

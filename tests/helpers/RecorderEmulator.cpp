@@ -251,6 +251,8 @@ struct TRecorderEmulator::Impl {
     std::vector<TEmuRequest> Requests;
     std::vector<std::unique_ptr<TEmuConnection>> Connections;
     int ConnectionCount = 0;
+    // Held requests by connection number (numbers are never reused).
+    std::vector<std::pair<int, TEmuRequest>> Held;
     TRecorderEmulator* Owner = nullptr;
 
     ~Impl()
@@ -298,12 +300,13 @@ struct TRecorderEmulator::Impl {
         }
     }
 
-    bool Alive(const TEmuConnection* c) const
+    // The open connection of that number, nullptr once it has gone.
+    TEmuConnection* Find(int number) const
     {
         for (const auto& p : Connections)
-            if (p.get() == c)
-                return true;
-        return false;
+            if (p->Number == number)
+                return p.get();
+        return nullptr;
     }
 
     void Drop(TEmuConnection* c)
@@ -344,9 +347,10 @@ struct TRecorderEmulator::Impl {
                 if (!c->TrailerTimer) {
                     c->TrailerTimer = new QTimer(c->Socket);
                     c->TrailerTimer->setSingleShot(true);
-                    QObject::connect(c->TrailerTimer, &QTimer::timeout, c->Socket, [this, c] {
-                        if (Alive(c))
-                            Complete(c);
+                    const int number = c->Number;
+                    QObject::connect(c->TrailerTimer, &QTimer::timeout, c->Socket, [this, number] {
+                        if (TEmuConnection* open = Find(number))
+                            Complete(open);
                     });
                     c->TrailerTimer->start(300);
                 }
@@ -448,14 +452,17 @@ struct TRecorderEmulator::Impl {
         case TEmuFault::Silent:
             break;
         case TEmuFault::Slow: {
-            QPointer<QTcpSocket> s = c->Socket;
+            const int number = c->Number;
             TEmuRequest copy = r;
-            QTimer::singleShot(rule->DelayMs, c->Socket, [this, c, s, copy] {
-                if (s && Alive(c))
-                    Write(c, Answer(copy));
+            QTimer::singleShot(rule->DelayMs, c->Socket, [this, number, copy] {
+                if (TEmuConnection* open = Find(number))
+                    Write(open, Answer(copy));
             });
             break;
         }
+        case TEmuFault::Held:
+            Held.emplace_back(c->Number, r);
+            break;
         case TEmuFault::CloseEmpty:
             c->Socket->disconnectFromHost();
             break;
@@ -1023,6 +1030,17 @@ void TRecorderEmulator::AddFault(TEmuFault fault, const std::string& pathPart, i
 }
 
 void TRecorderEmulator::ClearFaults() { impl_->Rules.clear(); }
+
+int TRecorderEmulator::HeldCount() const { return static_cast<int>(impl_->Held.size()); }
+
+void TRecorderEmulator::ReleaseHeld()
+{
+    std::vector<std::pair<int, TEmuRequest>> held;
+    held.swap(impl_->Held);
+    for (const auto& h : held)
+        if (TEmuConnection* c = impl_->Find(h.first))
+            impl_->Write(c, impl_->Answer(h.second));
+}
 
 void TRecorderEmulator::BeforeRequest(const std::string& pathPart, std::function<void()> action)
 {

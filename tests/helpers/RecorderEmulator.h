@@ -57,6 +57,7 @@ enum class TEmuFault {
     Slow,        // the answer comes after DelayMs
     CloseEmpty,  // the connection is closed without a byte of answer
     Busy,        // answered at once with a busy notice page; nothing is carried out
+    Held,        // no answer until ReleaseHeld(); then answered as usual
 };
 
 // The notice page of a busy recorder (Shift_JIS).
@@ -157,6 +158,10 @@ public:
     // request for "") get the fault. Rules are tried in the order added.
     void AddFault(TEmuFault fault, const std::string& pathPart = "", int times = 1, int delayMs = 0);
     void ClearFaults();
+    // Requests held by a Held fault, not yet answered; ReleaseHeld answers
+    // them (carried out now, in the order they came).
+    int HeldCount() const;
+    void ReleaseHeld();
     // Stops listening (connections are refused) or listens again on the same port.
     void SetRefusing(bool refuse);
 

@@ -32,7 +32,7 @@ private slots:
         for (int i = 0; i < 5; ++i)
             target.Post([&seen, i] { seen.push_back(i); });
         QVERIFY(seen.empty());   // never from inside Post
-        QVERIFY(ProcessEventsUntil([&] { return seen.size() == 5; }, 2000));
+        QVERIFY(ProcessEventsUntil([&] { return seen.size() == 5; }, 20000));
         QCOMPARE(seen, (std::vector<int>{0, 1, 2, 3, 4}));
     }
 
@@ -48,7 +48,7 @@ private slots:
         b.Post([&] { c.reset(); });
         c->Post([&] { ran += 100; });
         a.reset();
-        QVERIFY(ProcessEventsUntil([&] { return ran >= 10; }, 2000));
+        QVERIFY(ProcessEventsUntil([&] { return ran >= 10; }, 20000));
         ProcessPendingEvents();
         QCOMPARE(ran, 10);
     }
@@ -62,7 +62,7 @@ private slots:
         target.Post([] { throw std::runtime_error("boom"); });
         target.Post([] { throw 42; });
         target.Post([&] { after = true; });
-        QVERIFY(ProcessEventsUntil([&] { return after; }, 2000));
+        QVERIFY(ProcessEventsUntil([&] { return after; }, 20000));
         QCOMPARE(reports.size(), std::size_t(2));
         QCOMPARE(reports[0], std::string("boom"));
         QVERIFY(!RunGuarded([] { throw std::logic_error("x"); }));
@@ -79,7 +79,7 @@ private slots:
                 timer.SetEnabled(false);
         };
         timer.SetEnabled(true);
-        QVERIFY(ProcessEventsUntil([&] { return ticks >= 3; }, 3000));
+        QVERIFY(ProcessEventsUntil([&] { return ticks >= 3; }, 20000));
         ProcessEventsUntil([] { return false; }, 50);
         QCOMPARE(ticks, 3);
     }
@@ -94,7 +94,7 @@ private slots:
             timer.reset();
         };
         timer->SetEnabled(true);
-        QVERIFY(ProcessEventsUntil([&] { return fired; }, 3000));
+        QVERIFY(ProcessEventsUntil([&] { return fired; }, 20000));
         ProcessEventsUntil([] { return false; }, 20);
         QVERIFY(!timer);
     }

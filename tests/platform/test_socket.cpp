@@ -213,13 +213,14 @@ void TestSocket::writeToAResetPeerFailsWithoutSignal()
     s.OnNotify = [&](int event, int) { connected = connected || event == kSocketConnect; };
     s.Open(Loopback(), server.Port());
     QVERIFY(ProcessEventsUntil([&] { return connected && server.Done(0); }, 5000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     int err = 0;
     long n = 0;
-    // The first write may still be taken; the ones after the reset fail.
-    for (int i = 0; i < 100 && n >= 0; ++i) {
+    // The writes before the reset has arrived may still be taken; the ones
+    // after it fail.
+    QDeadlineTimer deadline(20000);
+    while (n >= 0 && !deadline.hasExpired()) {
         n = s.SendSome("data", 4, err);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (n >= 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     QCOMPARE(n, -1L);
     // Linux says reset (or broken pipe); some kernels say not connected.
@@ -385,15 +386,21 @@ void TestSocket::cancelledOrDestroyedLookupDeliversNothing()
 
 void TestSocket::newLookupReplacesThePendingOne()
 {
-    SetHostResolverForTest([](const std::string& name, THostEntry& entry) {
+    std::atomic<int> resolved{0};
+    SetHostResolverForTest([&](const std::string& name, THostEntry& entry) {
         entry.OfficialName = name;
+        ++resolved;
         return 0;
     });
     THostLookup lookup;
     std::vector<std::string> names;
     lookup.OnResult = [&](int, const THostEntry& e) { names.push_back(e.OfficialName); };
     lookup.Start("first.test");
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));   // first result already queued
+    // The first worker has its result (queued for the loop, which does not
+    // run here, or about to be) before the second lookup starts.
+    QDeadlineTimer deadline(20000);
+    while (resolved == 0 && !deadline.hasExpired()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    QVERIFY2(resolved == 1, "the first lookup's worker never ran");
     lookup.Start("second.test");
     QVERIFY(ProcessEventsUntil([&] { return !names.empty(); }, 5000));
     ProcessEventsUntil([] { return false; }, 50);

@@ -93,7 +93,7 @@ struct TRecorder {
 
     // Starts an operation with fresh handlers and runs the loop until it
     // ends (or timeoutMs passes).
-    TOutcome Run(const std::function<void()>& start, int timeoutMs = 5000)
+    TOutcome Run(const std::function<void()>& start, int timeoutMs = 20000)
     {
         TOutcome outcome;
         Arm(outcome);

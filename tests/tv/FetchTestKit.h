@@ -2,6 +2,8 @@
 // Shared pieces of the fetcher tests: a stand-in for the model root, a
 // temporary program folder whose sites.ini points at the loopback fakes, and
 // a driver that runs manual time while network events come in.
+#include <QAbstractEventDispatcher>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -114,10 +116,26 @@ inline void SetClock(int y, int mo, int d, int h, int mi, int s = 0)
     platform::SetNowForTest(t);
 }
 
+// Delivers every event that is ready now (a loopback answer, a posted
+// message) until none is, stop() holds or 2 s of real time have passed. A
+// driver of manual time calls it before each step, so that manual time
+// never runs ahead of an exchange a loaded machine is slow to carry out;
+// what waits for real time (a site's slow answer) is not ready until due.
+inline void DrainReady(const std::function<bool()>& stop)
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    QDeadlineTimer deadline(2000);
+    while (!stop() && !deadline.hasExpired()) {
+        platform::ProcessPendingEvents();
+        if (!dispatcher || !dispatcher->processEvents(QEventLoop::AllEvents))
+            break;
+    }
+}
+
 // Runs manual time in steps of stepMs, at most maxMs in all, letting the
 // network work in between (up to 200 ms of real time per step while an
-// exchange is in flight); tick runs before each step. Gives whether done()
-// came true.
+// exchange is in flight, and whatever is ready); tick runs before each
+// step. Gives whether done() came true.
 inline bool RunManual(const std::function<bool()>& done, int maxMs, const std::function<bool()>& inFlight,
                       const std::function<void()>& tick = nullptr, int stepMs = 100)
 {
@@ -125,6 +143,7 @@ inline bool RunManual(const std::function<bool()>& done, int maxMs, const std::f
         if (tick)
             tick();
         platform::ProcessEventsUntil([&] { return !inFlight(); }, 200);
+        DrainReady(done);
         platform::ProcessPendingEvents();
         if (done())
             return true;

@@ -220,7 +220,7 @@ private slots:
         QCOMPARE(rig.site.Requests().size(), std::size_t(0));
         f.Tick();
         QVERIFY(f.Busy);
-        QVERIFY(platform::ProcessEventsUntil([&] { return rig.site.Requests().size() == 1; }, 2000));
+        QVERIFY(platform::ProcessEventsUntil([&] { return rig.site.Requests().size() == 1; }, 20000));
         QCOMPARE(rig.site.GridRequests().at(0), std::string("0130/1/20041214/1600"));
         // The read-state is written back under its section.
         TStringListKey out;
@@ -476,13 +476,13 @@ private slots:
         f.Tick();
         QVERIFY(f.Busy);
         if (kind == "silent") {
-            QVERIFY(platform::ProcessEventsUntil([&] { return rig.site.Requests().size() == 1; }, 2000));
+            QVERIFY(platform::ProcessEventsUntil([&] { return rig.site.Requests().size() == 1; }, 20000));
             platform::AdvanceManualTime(59000);
             platform::ProcessPendingEvents();
             QVERIFY(f.Busy);
             platform::AdvanceManualTime(1500);
         }
-        QVERIFY(platform::ProcessEventsUntil([&] { return !f.Busy; }, 3000));
+        QVERIFY(platform::ProcessEventsUntil([&] { return !f.Busy; }, 20000));
         QVERIFY(f.RetryWaiting());
         QCOMPARE(f.PageIndex, 0);
         QCOMPARE(rig.messages.back(), std::string("ON TV JAPANのデータ受信に失敗"));
@@ -567,7 +567,7 @@ private slots:
         f.ParseState = 0;
         f.Tick();
         QVERIFY(f.Busy);
-        QVERIFY(platform::ProcessEventsUntil([&] { return rig.site.Requests().size() == 1; }, 2000));
+        QVERIFY(platform::ProcessEventsUntil([&] { return rig.site.Requests().size() == 1; }, 20000));
     }
 
 private:

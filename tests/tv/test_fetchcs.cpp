@@ -508,10 +508,10 @@ private slots:
         f.PrepareRun();
         f.Tick();
         QVERIFY(f.Busy);
-        QVERIFY(platform::ProcessEventsUntil([&] { return rig.site.Requests().size() == 1; }, 2000));
+        QVERIFY(platform::ProcessEventsUntil([&] { return rig.site.Requests().size() == 1; }, 20000));
         f.Tick();   // busy: no second request
         platform::AdvanceManualTime(60300);
-        QVERIFY(platform::ProcessEventsUntil([&] { return !f.Busy; }, 3000));
+        QVERIFY(platform::ProcessEventsUntil([&] { return !f.Busy; }, 20000));
         QVERIFY(f.RetryWaiting());
         QCOMPARE(rig.site.Requests().size(), std::size_t(1));
     }

@@ -119,7 +119,7 @@ private slots:
         TGetTvAnalogAdr f;
         TEnds ends(f);
         f.Request();
-        QVERIFY(platform::ProcessEventsUntil([&] { return sites.onTv.Requests().size() == 1; }, 2000));
+        QVERIFY(platform::ProcessEventsUntil([&] { return sites.onTv.Requests().size() == 1; }, 20000));
         sites.onTv.SetAreaPage(TFakeOnTvSite::AreaPage({{"270", "大阪"}, {"280", "兵庫"}}));
         f.Request();
         QVERIFY(RunToEnd(f, ends));

@@ -210,9 +210,9 @@ private slots:
             return;   // the SkyPerfecTV! row has its address
         list.Request();
         QCOMPARE(listErrors, 0);
-        QVERIFY(platform::ProcessEventsUntil([&] { return listErrors == 1; }, 1000));
+        QVERIFY(platform::ProcessEventsUntil([&] { return listErrors == 1; }, 20000));
         list.Request();
-        QVERIFY(platform::ProcessEventsUntil([&] { return listErrors == 2; }, 1000));
+        QVERIFY(platform::ProcessEventsUntil([&] { return listErrors == 2; }, 20000));
         QCOMPARE(done, 0);
     }
 

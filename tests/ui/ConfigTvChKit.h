@@ -52,11 +52,13 @@ struct TSites {
 using uitest::TMessageLog;
 
 // Runs the loop (and manual time, stepMs a step, after up to 30 ms of real
-// time) until pred holds; maxMs of manual time at most.
+// time and once nothing more is ready) until pred holds; maxMs of manual
+// time at most.
 inline bool Pump(const std::function<bool()>& pred, int maxMs = 20000, int stepMs = 100)
 {
     for (int t = 0; t <= maxMs; t += stepMs) {
         platform::ProcessEventsUntil(pred, 30);
+        fetchtest::DrainReady(pred);
         platform::ProcessPendingEvents();
         if (pred())
             return true;

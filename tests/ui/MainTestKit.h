@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -23,6 +24,7 @@
 #include "app/AppTestKit.h"
 #include "app/DM.h"
 #include "app/DataConfig.h"
+#include "helpers/FakeHttpSite.h"
 #include "helpers/RecorderEmulator.h"
 #include "platform/Clock.h"
 #include "recorder/DataRd.h"
@@ -65,12 +67,23 @@ struct TMainWorld {
     TRecorderEmulator X5{TEmuGeneration::X5};
     TRecorderEmulator XD91{TEmuGeneration::XD91};
     TRecorderEmulator H1{TEmuGeneration::H1};
+    // The listing sites: one loopback site that takes every request and
+    // never answers. The settings dialog's station tab fetches its lists
+    // when it opens; without sites it would warn at once, from the loop,
+    // racing the script that closes the dialog (a box over the dialog).
+    testhelpers::TFakeHttpSite Sites;
 
     TMainWorld()
     {
         apptest::InstallDefine(folder.Path());
         QVERIFY(X5.Start() && XD91.Start() && H1.Start());
         XD91.SetAuth(TEmuAuth::Digest, "user", "pass");
+        Sites.FaultFor = [](const testhelpers::TFakeHttpRequest&) { return testhelpers::TFakeHttpFault::Silent; };
+        QVERIFY(Sites.Listen());
+        apptest::WriteBytes(folder.Path() + "sites.ini",
+                            "[Sites]\r\n" + fetchtest::SitesLine("OnTvJapan", Sites.Address()) +
+                                fetchtest::SitesLine("SkyPerfecTV", Sites.Address()) +
+                                fetchtest::SitesLine("SkyPerfecTV110", Sites.Address()));
     }
 
     TRecorderEmulator& Emulator(int i) { return i == 0 ? X5 : i == 1 ? XD91 : H1; }
@@ -237,6 +250,34 @@ public:
 private:
     int fd_ = -1;
     std::vector<std::string> names_;
+};
+
+// A second name for a file as it is now. While the mark lives the file
+// keeps its identity (no later file can be given its inode), so Replaced()
+// tells whether the path names another file since, however many times it
+// was replaced: unlike change notifications, which may merge two quick
+// replacements of one name into one.
+class TFileMark {
+public:
+    explicit TFileMark(const std::string& path) : path_(path), mark_(path + ".tivalo-mark")
+    {
+        ::unlink(mark_.c_str());
+        marked_ = ::link(path_.c_str(), mark_.c_str()) == 0;
+    }
+    ~TFileMark() { ::unlink(mark_.c_str()); }
+    TFileMark(const TFileMark&) = delete;
+    TFileMark& operator=(const TFileMark&) = delete;
+    bool Marked() const { return marked_; }
+    bool Replaced() const
+    {
+        struct stat now {}, then {};
+        if (::stat(path_.c_str(), &now) != 0 || ::stat(mark_.c_str(), &then) != 0) return true;
+        return now.st_dev != then.st_dev || now.st_ino != then.st_ino;
+    }
+
+private:
+    std::string path_, mark_;
+    bool marked_ = false;
 };
 
 // The programmes the guide grid's data holds, over all stations.

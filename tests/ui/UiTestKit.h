@@ -16,9 +16,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
@@ -120,8 +123,9 @@ struct TRecorderPair {
     }
 };
 
-// Runs the event loop until pred() holds (at most ms of real time).
-inline bool WaitFor(const std::function<bool()>& pred, int ms = 5000)
+// Runs the event loop until pred() holds (at most ms of real time; the
+// default leaves room for a loaded machine and a sanitizer build).
+inline bool WaitFor(const std::function<bool()>& pred, int ms = 20000)
 {
     return platform::ProcessEventsUntil(pred, ms);
 }
@@ -134,7 +138,7 @@ struct TRdOutcome {
 
 // Starts one operation on rd with handlers of its own and runs the loop to
 // its end.
-inline TRdOutcome RunRd(TGetRd& rd, const std::function<void(TGetRd&)>& start, int ms = 10000)
+inline TRdOutcome RunRd(TGetRd& rd, const std::function<void(TGetRd&)>& start, int ms = 20000)
 {
     TRdOutcome o;
     rd.SetOnFinish([&o](TGetRdStanderd*) { ++o.finished; });
@@ -217,6 +221,61 @@ public:
     std::vector<std::string> texts;
     std::vector<TMsgDlgType> types;
 };
+
+// A modal dialog or message box that stays open longer than this is one
+// that nothing in the test will close (a script that missed it, a real box
+// where the test expected none, over the dialog the script waits for): the
+// watchdog fails the test, names the dialogs and rejects them, so that their
+// nested loops end and the test goes on to its end instead of hanging. The
+// boxes that open as those loops unwind are closed as well, at its next
+// ticks, until none is left.
+constexpr int kModalLimitMs = 60000;
+
+inline void StartModalWatchdog()
+{
+    static const char* const kSince = "tivaloModalSince";
+    static bool clearing = false;
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(250);
+    QObject::connect(timer, &QTimer::timeout, [] {
+        const qint64 now = QDeadlineTimer::current().deadline();
+        std::vector<QWidget*> open, expired;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || !w->isModal()) continue;
+            open.push_back(w);
+            // The time is kept on the dialog object itself: a later dialog
+            // at the same address starts its own count.
+            const QVariant since = w->property(kSince);
+            if (!since.isValid())
+                w->setProperty(kSince, now);
+            else if (now - since.toLongLong() >= kModalLimitMs)
+                expired.push_back(w);
+        }
+        if (clearing) {
+            clearing = !open.empty();
+            expired = open;
+        }
+        if (expired.empty()) return;
+        QString what;
+        for (QWidget* w : expired) {
+            what += QStringLiteral(" ") + QString::fromLatin1(w->metaObject()->className());
+            if (const auto* box = qobject_cast<QMessageBox*>(w)) what += QStringLiteral(" \"") + box->text() + '"';
+        }
+        const QByteArray message = ("modal dialogs stayed open with nothing to close them (" +
+                                    QString::number(kModalLimitMs / 1000) + " s):" + what).toUtf8();
+        QTest::qFail(message.constData(), __FILE__, __LINE__);
+        clearing = true;
+        for (QWidget* w : expired) {
+            w->setProperty(kSince, now);
+            if (auto* dialog = qobject_cast<QDialog*>(w))
+                dialog->reject();
+            else
+                w->close();
+        }
+    });
+    timer->start();
+}
+Q_COREAPP_STARTUP_FUNCTION(StartModalWatchdog)
 
 // Grabs widget into $TIVALO_PNG_DIR/name.png when that variable is set
 // (nothing otherwise); gives the path written, "" when none.

@@ -271,10 +271,14 @@ private slots:
         sites.onTv.QueueFault(TFakeHttpFault::Slow, 1, 300);
         p.page.ChkLBoxAdr->setCurrentRow(1);
         QCOMPARE(p.page.PCtrl->currentWidget(), p.page.TabSheetWait);
-        QVERIFY(platform::ProcessEventsUntil([&] { return sites.onTv.GridRequests().size() == 1; }, 2000));
+        QVERIFY(platform::ProcessEventsUntil([&] { return sites.onTv.GridRequests().size() == 1; }, 20000));
         p.page.ChkLBoxAdr->setCurrentRow(2);
         QVERIFY(p.Settled());
-        platform::ProcessEventsUntil([] { return false; }, 500);   // 神奈川's answer would be in by now
+        // 神奈川's answer has gone out (or its connection was dropped), and
+        // the loop has had its chance to take it.
+        QVERIFY2(platform::ProcessEventsUntil([&] { return sites.onTv.OpenConnections() == 0; }, 10000),
+                 "the slow answer was never sent");
+        platform::ProcessEventsUntil([] { return false; }, 100);
         QCOMPARE(RowTexts(p.page.ChkLBoxCh), (TStrings{"C1", "C2"}));
         QCOMPARE(p.page.PCtrl->currentWidget(), p.page.TabSheetCh);
 

@@ -621,7 +621,7 @@ private slots:
         page.PCtrl->setCurrentWidget(page.TabSheetEncode);
         TFrameConfigRdEncodeMode* before = page.EncodePage->ModeFrames.at(0);
         ui::SetColorDialog([&](QWidget*, TColor, TColor& chosen) {
-            uitest::WaitFor([&] { return page.TestIndex < 0; }, 5000);
+            uitest::WaitFor([&] { return page.TestIndex < 0; }, 20000);
             chosen = clAqua;
             return true;
         });

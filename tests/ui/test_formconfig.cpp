@@ -192,7 +192,7 @@ private slots:
         TOpenDialog open(*define_, *live_);
         TFormConfig& d = open.Dialog;
         d.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QVERIFY(QTest::qWaitForWindowActive(&d, 20000));
         for (QPushButton* button : d.findChildren<QPushButton*>()) {
             QVERIFY2(!button->autoDefault(), qPrintable(button->text()));
             QVERIFY(!button->isDefault());

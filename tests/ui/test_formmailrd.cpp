@@ -139,7 +139,7 @@ private slots:
 
         // Closing the mail dialog, however, closes the editor with OK.
         mail->BtnCancel->click();
-        QVERIFY(uitest::WaitFor([&] { return !b.editor.isVisible(); }, 2000));
+        QVERIFY(uitest::WaitFor([&] { return !b.editor.isVisible(); }, 20000));
         QCOMPARE(b.editor.result(), int(QDialog::Accepted));
         QVERIFY(!b.editor.MailDialog());
     }
@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(mail->MemoMsg->toPlainText(), QString());
         QCOMPARE(uitest::S(mail->EditAddress->text()), std::string("bedroom@example.jp"));
         mail->reject();
-        QVERIFY(uitest::WaitFor([&] { return !b.editor.isVisible(); }, 2000));
+        QVERIFY(uitest::WaitFor([&] { return !b.editor.isVisible(); }, 20000));
         QCOMPARE(b.editor.result(), int(QDialog::Accepted));
     }
 

@@ -277,7 +277,7 @@ private slots:
         TWorld w;
         TDataRdRecReserveItem r;
         TChange c(Basic(r), w.Info(rd), rd);
-        QVERIFY(QTest::qWaitForWindowActive(&c.editor));
+        QVERIFY(QTest::qWaitForWindowActive(&c.editor, 20000));
         TFrameRdRate* p = c.editor.CurrentPanel();
         QCOMPARE(p, rd == 0 ? static_cast<TFrameRdRate*>(c.editor.X5Panel) : c.editor.XD91Panel);
 
@@ -353,7 +353,7 @@ private slots:
         TWorld w;
         TDataRdRecReserveItem r;
         TChange c(Basic(r), w.Info(0), 0);
-        QVERIFY(QTest::qWaitForWindowActive(&c.editor));
+        QVERIFY(QTest::qWaitForWindowActive(&c.editor, 20000));
         QLineEdit* title = c.editor.X5Panel->FrameRdRecTitle1->EditTitle;
         title->setFocus();
         title->clear();

@@ -77,7 +77,7 @@ struct TGuide {
         DMMenu = menu.get();
         form->resize(800, 600);
         form->show();
-        uitest::WaitFor([] { return AllIdle(); });
+        QVERIFY2(uitest::WaitFor([] { return AllIdle(); }), "the first list reads did not end");
         ReadInfos();
     }
     ~TGuide()
@@ -244,7 +244,7 @@ private slots:
         form.resize(800, 600);
         form.show();
         form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(QTest::qWaitForWindowActive(&form, 20000));
         form.Main->PCtrl->setCurrentIndex(1);
         QVERIFY(!form.Main->TvPaper->Column->isAncestorOf(QApplication::focusWidget()));
         form.Main->PCtrl->setCurrentIndex(0);

@@ -136,14 +136,17 @@ private slots:
         form.showMaximized();
         QVERIFY(uitest::WaitFor([] { return AllIdle(); }));
         const std::string before = apptest::ReadBytes(TDataConfig::GetFileName());
-        const TGetRdStanderd* driver = Rd(0).Driver();
+        // Marked through its own copy of the settings: a driver built anew
+        // lacks the mark even at the same address.
+        constexpr int kKeptDriver = -314159;
+        Rd(0).GetConfig()->LineBsAnalog = kKeptDriver;
         const int reads = ListReads(w.X5);
         TModalScript<TFormConfig> cancel([](TFormConfig* d) { d->BtnCancel->click(); });
         form.MenuFileConfigTvCh->trigger();
         QCOMPARE(cancel.count, 1);
         uitest::WaitFor([] { return false; }, 200);
         QCOMPARE(apptest::ReadBytes(TDataConfig::GetFileName()), before);
-        QVERIFY(Rd(0).Driver() == driver);
+        QCOMPARE(Rd(0).GetConfig()->LineBsAnalog, kKeptDriver);
         QCOMPARE(ListReads(w.X5), reads);
         QVERIFY(form.isVisible());
     }
@@ -162,7 +165,11 @@ private slots:
         QVERIFY(uitest::WaitFor([] { return AllIdle(); }));
         TPanelTvProgramColumnConfig& columns = *form.Main->TvPaper->Config;
         columns.Items.Delete(0);
-        const TGetRdStanderd* driver = Rd(0).Driver();
+        // The old driver is marked through its own copy of the settings (a
+        // field only carried): a driver built anew from the settings lacks
+        // the mark, whatever address it was given.
+        constexpr int kOldDriver = -271828;
+        Rd(0).GetConfig()->LineBsAnalog = kOldDriver;
         const int x5 = ListReads(w.X5), xd91 = ListReads(w.XD91);
         TModalScript<TFormConfig> ok([](TFormConfig* d) {
             fetchtest::AddTvGuideStation(d->Config->Channel, "ＴＢＳ", 1027, "0130", 0)->UseTvGuide = false;
@@ -175,7 +182,8 @@ private slots:
         QCOMPARE(DM->Config->Channel.Items.Count(), 3);
         QVERIFY(apptest::ReadBytes(TDataConfig::GetFileName()).find("ＴＢＳ") != std::string::npos);
         QVERIFY(platform::FileExists(TDataRd::InfoFileName()));
-        QVERIFY(Rd(0).Driver() != driver);
+        QVERIFY(Rd(0).Driver());
+        QVERIFY(Rd(0).GetConfig()->LineBsAnalog != kOldDriver);
         QCOMPARE(columns.Items.Count(), 3);
         QVERIFY(uitest::WaitFor([&] { return ListReads(w.X5) > x5 && ListReads(w.XD91) > xd91 && AllIdle(); }, 10000));
     }
@@ -219,19 +227,22 @@ private slots:
     {
         TMainWorld w;
         TFormMain form;
-        TRenameLog renames(w.folder.Path());
+        const std::string file = w.folder.Path() + "define.ini";
         {
+            TFileMark mark(file);
+            QVERIFY(mark.Marked());
             TModalScript<TFormDefine> cancel([](TFormDefine* d) { d->BtnCancel->click(); });
             form.MenuFileDefine->trigger();
             QCOMPARE(cancel.count, 1);
+            QVERIFY(!mark.Replaced());
         }
-        QVERIFY(renames.Names().empty());
         {
+            TFileMark mark(file);
             TModalScript<TFormDefine> ok([](TFormDefine* d) { d->BtnOk->click(); });
             form.MenuFileDefine->trigger();
             QCOMPARE(ok.count, 1);
+            QVERIFY(mark.Replaced());
         }
-        QCOMPARE(renames.Names(), (std::vector<std::string>{"define.ini"}));
     }
 
     void menus()

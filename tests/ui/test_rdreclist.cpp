@@ -126,16 +126,26 @@ private slots:
     }
 
     // Every recorder re-reads its option lists; each one that finishes
-    // writes the option file.
+    // writes the option file. The bedroom recorder's answer is held back
+    // until the living room's write has been read from the file.
     void optionReReadWritesTheFileOncePerRecorder()
     {
         TPage p;
-        TRenameLog renames(GetTempFolder());
+        const std::string file = TDataRd::InfoFileName();
+        const std::string living = "居間_Channel", bedroom = "寝室_Channel";
+        QVERIFY(apptest::SectionLines(file, living) <= 0);
+        QVERIFY(apptest::SectionLines(file, bedroom) <= 0);
+        p.w.XD91.AddFault(testhelpers::TEmuFault::Held);
         p.Page().MenuRdInfoGet->trigger();
-        QVERIFY(uitest::WaitFor([&] {
-            const auto names = renames.Names();
-            return std::count(names.begin(), names.end(), "tmp_rd_info.ini") == 2 && AllIdle();
-        }, 10000));
+        QVERIFY2(uitest::WaitFor([&] { return Idle(0) && p.w.XD91.HeldCount() == 1; }, 10000),
+                 "the living room's re-read did not end");
+        QVERIFY(apptest::SectionLines(file, living) > 0);
+        QVERIFY(apptest::SectionLines(file, bedroom) <= 0);
+
+        p.w.XD91.ReleaseHeld();
+        QVERIFY2(uitest::WaitFor([&] { return AllIdle(); }, 10000), "the bedroom's re-read did not end");
+        QVERIFY(apptest::SectionLines(file, living) > 0);
+        QVERIFY(apptest::SectionLines(file, bedroom) > 0);
         QVERIFY(DM->DataRd->Items.GetItem(1)->GetRd->GetInfo()->Channel.Items.Count() > 0);
     }
 
@@ -278,11 +288,16 @@ private slots:
     {
         TPage p;
         TModalScript<TFormRdRate> edit([](TFormRdRate* e) { Retitle(e, "Ｂ２"); });
-        p.w.X5.AddFault(testhelpers::TEmuFault::Slow, "/proginfo.htm", 1, 300);
+        // The change's detail is held until the delete has ended.
+        p.w.X5.AddFault(testhelpers::TEmuFault::Held, "/proginfo.htm");
         p.Select(0, 1);
         p.Page().MenuRecChange->trigger();
         p.Select(1, 0);
         p.Page().MenuRecDel->trigger();
+        QVERIFY2(uitest::WaitFor([&] { return p.w.X5.HeldCount() == 1 && Idle(1); }, 15000),
+                 "the delete did not end while the change's detail was held");
+        QCOMPARE(edit.count, 0);
+        p.w.X5.ReleaseHeld();
         QVERIFY(uitest::WaitFor([&] { return edit.count == 1 && AllIdle(); }, 15000));
         QCOMPARE(TPage::Titles(p.w.X5), (TTitles{"Ａ", "Ｂ２"}));
         QCOMPARE(TPage::Titles(p.w.XD91), (TTitles{"Ｄ"}));
@@ -293,15 +308,17 @@ private slots:
     void listChangedUnderTheEditor()
     {
         TPage p;
+        bool reread = false;
         TModalScript<TFormRdRate> edit([&](TFormRdRate* e) {
             p.w.X5.AddEntry(TMainWorld::Entry("新しい", 1), 0);
             Rd(0).GetRecReserveList();
-            uitest::WaitFor([] { return List(0).Count() == 3 && Idle(0); });
+            reread = uitest::WaitFor([] { return List(0).Count() == 3 && Idle(0); }, 10000);
             Retitle(e, "Ｂ２");
         });
         p.Select(0, 1);
         p.Page().MenuRecChange->trigger();
         QVERIFY(uitest::WaitFor([&] { return edit.count == 1 && AllIdle(); }, 15000));
+        QVERIFY2(reread, "the list was not read again under the editor");
         QCOMPARE(TPage::Titles(p.w.X5), (TTitles{"新しい", "Ａ", "Ｂ２"}));
     }
 
@@ -311,15 +328,17 @@ private slots:
     {
         TPage p;
         uitest::TMessageLog boxes;
+        bool reread = false;
         TModalScript<TFormRdRate> edit([&](TFormRdRate* e) {
             p.w.X5.RemoveEntry(1);
             Rd(0).GetRecReserveList();
-            uitest::WaitFor([] { return List(0).Count() == 1 && Idle(0); });
+            reread = uitest::WaitFor([] { return List(0).Count() == 1 && Idle(0); }, 10000);
             Retitle(e, "Ｂ２");
         });
         p.Select(0, 1);
         p.Page().MenuRecChange->trigger();
         QVERIFY(uitest::WaitFor([&] { return edit.count == 1 && !boxes.texts.empty(); }, 15000));
+        QVERIFY2(reread, "the list was not read again under the editor");
         uitest::WaitFor([] { return false; }, 200);
         QCOMPARE(p.w.X5.CountRequests("entry.htm"), 0);
         QCOMPARE(TPage::Titles(p.w.X5), (TTitles{"Ａ"}));

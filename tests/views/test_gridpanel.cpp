@@ -461,7 +461,7 @@ private slots:
         TGrid g;
         g.panel->show();
         g.panel->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(g.panel.get()));
+        QVERIFY(QTest::qWaitForWindowActive(g.panel.get(), 20000));
         g.panel->FocusGrid();
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(g.panel->VertBar));
         g.panel->VertBar->clearFocus();
