@@ -11,6 +11,7 @@
 #include "platform/Barrier.h"
 #include "platform/Files.h"
 #include "recorder/DataRd.h"
+#include "support/FileErrors.h"
 #include "support/FileLocations.h"
 #include "support/MultiEvent.h"
 #include "support/StringListKey.h"
@@ -79,8 +80,10 @@ TDM::~TDM()
     // fails is reported, and the model is freed all the same.
     auto saveOrReport = [](const TWriteBack& file, auto&& save) {
         bool saved = false;
+        // A save that threw has been reported with its exception; the file
+        // is named all the same.
         const bool ran = platform::RunGuarded([&saved, &save] { saved = save(); });
-        if (ran && !saved) platform::ReportException(file.SaveNote());
+        if (!saved) platform::ReportException(ran ? file.SaveNote() : SaveFailedText(file.File(), 0));
     };
     if (TvTempWanted()) saveOrReport(TvTempFile, [this] { return SaveTvTemp(); });
     if (configLoaded_ && DataRd->Items.Count() > 0) saveOrReport(DataRd->InfoFile, [this] { return DataRd->SaveInfo(); });

@@ -43,7 +43,8 @@ std::string ReadFailedText(const std::string& file, int error)
 
 std::string SaveFailedText(const std::string& file, int error)
 {
-    return file + " を保存できませんでした（" + FileErrorReason(error) + "）。元のファイルはそのままです。";
+    const std::string why = error ? "（" + FileErrorReason(error) + "）" : std::string();
+    return file + " を保存できませんでした" + why + "。元のファイルはそのままです。";
 }
 
 std::string KeptText(const std::string& file)

@@ -10,7 +10,8 @@ std::string FileErrorReason(int error);
 // The file could not be read at start: the program goes on with the
 // defaults and leaves the file as it is.
 std::string ReadFailedText(const std::string& file, int error);
-// A save of the file failed; the old file is whole.
+// A save of the file failed; the old file is whole. Error 0: the reason is
+// not known (told elsewhere).
 std::string SaveFailedText(const std::string& file, int error);
 // A save was not done because the file could not be read at start.
 std::string KeptText(const std::string& file);

@@ -31,5 +31,5 @@ std::string TWriteBack::ReadNote() const
 
 std::string TWriteBack::SaveNote() const
 {
-    return kept_ ? KeptText(file_) : SaveFailedText(file_, saveError_ ? saveError_ : EIO);
+    return kept_ ? KeptText(file_) : SaveFailedText(file_, saveError_);
 }
