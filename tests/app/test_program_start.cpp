@@ -161,15 +161,21 @@ private slots:
         }
         ::close(ready[1]);
         pollfd p{ready[0], POLLIN, 0};
-        QCOMPARE(::poll(&p, 1, 20000), 1);
         char c = 0;
-        QCOMPARE(::read(ready[0], &c, 1), ssize_t(1));
+        const bool told = ::poll(&p, 1, 20000) == 1 && ::read(ready[0], &c, 1) == 1;
         ::close(ready[0]);
-        QCOMPARE(c, 't');
+        if (!told || c != 't') {
+            ::kill(holder, SIGKILL);
+            WaitChild(holder);
+            QFAIL("the holding process did not take the folder");
+        }
 
-        QVERIFY(TProgramStart().Held());
+        // The holder is killed before anything is checked, so that a failed
+        // check leaves no process behind.
+        const bool heldWhileAlive = TProgramStart().Held();
         QCOMPARE(::kill(holder, SIGKILL), 0);
         QCOMPARE(WaitChild(holder), -100 - SIGKILL);
+        QVERIFY(heldWhileAlive);
         QVERIFY(platform::FileExists(folder_ + platform::TFolderLock::FileName()));
         const TProgramStart after;
         QVERIFY(!after.Held());
