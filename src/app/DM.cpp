@@ -11,6 +11,7 @@
 #include "platform/Barrier.h"
 #include "platform/Files.h"
 #include "recorder/DataRd.h"
+#include "support/FileErrors.h"
 #include "support/FileLocations.h"
 #include "support/MultiEvent.h"
 #include "support/StringListKey.h"
@@ -77,16 +78,15 @@ TDM::~TDM()
 {
     // Nothing may leave a destructor: a save that is due and throws or
     // fails is reported, and the model is freed all the same.
-    auto saveOrReport = [](const std::string& what, auto&& save) {
+    auto saveOrReport = [](const TWriteBack& file, auto&& save) {
         bool saved = false;
-        platform::RunGuarded([&saved, &save] { saved = save(); });
-        if (!saved) platform::ReportException(what);
+        // A save that threw has been reported with its exception; the file
+        // is named all the same.
+        const bool ran = platform::RunGuarded([&saved, &save] { saved = save(); });
+        if (!saved) platform::ReportException(ran ? file.SaveNote() : SaveFailedText(file.File(), 0));
     };
-    if (TvTempWanted())
-        saveOrReport("the programme cache could not be written: " + TvTempFileName(), [this] { return SaveTvTemp(); });
-    if (configLoaded_ && DataRd->Items.Count() > 0)
-        saveOrReport("the recorders' option lists could not be written: " + TDataRd::InfoFileName(),
-                     [this] { return DataRd->SaveInfo(); });
+    if (TvTempWanted()) saveOrReport(TvTempFile, [this] { return SaveTvTemp(); });
+    if (configLoaded_ && DataRd->Items.Count() > 0) saveOrReport(DataRd->InfoFile, [this] { return DataRd->SaveInfo(); });
 
     SetRdReserveListsProvider(nullptr);
     rdDeleted_.reset();
@@ -112,6 +112,9 @@ bool TDM::Load()
 {
     Define->Load();
     if (!Config->Load()) {
+        // The recorders' option sets belong to the settings: while the
+        // settings file is kept, so is theirs.
+        if (Config->File.Kept()) DataRd->InfoFile.Keep();
         Config->TvGenre.Assign(Define->TvGenre);
         return false;
     }
@@ -136,10 +139,8 @@ bool TDM::SaveConfig()
 
 bool TDM::LoadTvTemp()
 {
-    const std::string path = TvTempFileName();
-    if (!platform::FileExists(path)) return false;
     TStringListKey key;
-    if (!key.LoadFromFile(path)) return false;
+    if (TvTempFile.Load(TvTempFileName(), key) != TFileRead::Read) return false;
     GetTvSchedule->LoadReadState(key);
     TvSchedule->LoadFromLines(key.TakeSection(kDataSection));
     return true;
@@ -160,7 +161,16 @@ bool TDM::SaveTvTemp()
     TStringListKey key;
     GetTvSchedule->SaveReadState(key);
     key.SetSection(kDataSection, TvSchedule->SaveToLines(Config->Normal.OldDayClamped()));
-    return key.SaveToFile(TvTempFileName());
+    return TvTempFile.Save(TvTempFileName(), key);
+}
+
+std::vector<std::string> TDM::StartNotes() const
+{
+    std::vector<std::string> notes;
+    const TWriteBack* files[] = {&Define->File, &Config->File, &DataRd->InfoFile, &TvTempFile};
+    for (const TWriteBack* file : files)
+        if (!file->ReadNote().empty()) notes.push_back(file->ReadNote());
+    return notes;
 }
 
 // --- what the fetchers read ---

@@ -21,7 +21,10 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
 #include "recorder/DataRdRecReserve.h"
+#include "support/WriteBack.h"
 #include "tv/GetTvModel.h"
 
 class TDataConfig;
@@ -57,8 +60,15 @@ public:
     // definitions' genre rules and nothing more is built: no fetchers, no
     // recorders, no programme cache; gives false. Otherwise builds the
     // fetchers and the recorder set, starts loading the programme cache and
-    // gives true.
+    // gives true. A config.ini that is there but cannot be read counts as
+    // missing, and is kept together with temp/tmp_rd_info.ini, which
+    // follows the settings.
     bool Load();
+    // One text per file that Load found there but could not read (the
+    // definitions, the settings, the recorders' option sets, the programme
+    // cache): which file, why, and that it is kept. Empty when every file
+    // was read or missing.
+    std::vector<std::string> StartNotes() const;
     // Every fetcher builds its page list; the orchestrator's timer starts.
     bool StartDownload();
     // Writes config.ini; false when it could not be written.
@@ -66,7 +76,7 @@ public:
     // Writes temp/tmp_tv.ini afresh. Nothing is written, and false given,
     // while the cache is still being loaded, and when no settings were
     // loaded and the store is empty (an earlier cache is kept then); false
-    // too when the file cannot be written.
+    // too when the file cannot be written or is kept (TvTempFile).
     bool SaveTvTemp();
     // Reads temp/tmp_tv.ini: the fetchers' read-state, then the cached
     // programmes, which reach the store in timed chunks. False when the
@@ -96,6 +106,8 @@ public:
 
     // The program folder's temp/tmp_tv.ini.
     static std::string TvTempFileName();
+    // What became of reading temp/tmp_tv.ini.
+    TWriteBack TvTempFile{"番組表のキャッシュ temp/tmp_tv.ini"};
 
     // What the orchestrator and its fetchers read.
     TDataTvChannel& GetChannel() override;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/SettingsFile.h"
 #include "platform/Files.h"
 #include "support/StringListEx.h"
 #include "support/StringListKey.h"
@@ -110,7 +109,7 @@ std::string TDataConfig::GetFileName() { return platform::ProgramFolder() + "con
 bool TDataConfig::Load()
 {
     TStringListKey key;
-    if (!ReadSettingsFile(GetFileName(), key)) return false;
+    if (File.Load(GetFileName(), key) != TFileRead::Read) return false;
     LoadFromKey(key);
     return true;
 }
@@ -139,5 +138,5 @@ bool TDataConfig::Save() const
 {
     TStringListKey key;
     SaveToKey(key);
-    return WriteSettingsFile(GetFileName(), key, kConfigFileMode);
+    return File.Save(GetFileName(), key, kConfigFileMode);
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/WriteBack.h"
+
 #include "recorder/DataConfigRd.h"
 #include "recorder/StoredSecret.h"
 #include "tv/DataConfigTvGenre.h"
@@ -83,15 +85,18 @@ public:
     // Every part from the source's.
     void Assign(const TDataConfig& source);
     // Reads config.ini; false, with every part unchanged, when it does not
-    // exist or cannot be read.
+    // exist or cannot be read (File then keeps it for the rest of the run).
     bool Load();
     // Writes config.ini afresh (owner-only permissions, replaced
     // atomically); false, with the old file whole, when it cannot be
-    // written.
+    // written or is kept (File.SaveNote says which).
     bool Save() const;
     // The parts' sections in file order.
     void LoadFromKey(const TStringListKey& key);
     void SaveToKey(TStringListKey& key) const;
 
     static std::string GetFileName();
+
+    // What became of reading config.ini; not copied by Assign.
+    TWriteBack File{"設定ファイル config.ini"};
 };

@@ -1,6 +1,5 @@
 #include "app/DataDefine.h"
 
-#include "app/SettingsFile.h"
 #include "platform/Files.h"
 #include "support/StringListKey.h"
 
@@ -22,7 +21,7 @@ std::string TDataDefine::GetFileName() { return platform::ProgramFolder() + "def
 bool TDataDefine::Load()
 {
     TStringListKey key;
-    if (!ReadSettingsFile(GetFileName(), key)) return false;
+    if (File.Load(GetFileName(), key) != TFileRead::Read) return false;
     LoadFromKey(key);
     return true;
 }
@@ -45,5 +44,5 @@ bool TDataDefine::Save() const
 {
     TStringListKey key;
     SaveToKey(key);
-    return WriteSettingsFile(GetFileName(), key, kDefineFileMode);
+    return File.Save(GetFileName(), key, kDefineFileMode);
 }

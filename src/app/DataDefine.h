@@ -8,6 +8,7 @@
 
 #include "recorder/DataDefineRd.h"
 #include "tv/DataConfigTvGenre.h"
+#include "support/WriteBack.h"
 #include "tv/DataTvColumn.h"
 
 class TStringListKey;
@@ -25,13 +26,16 @@ public:
     // The models and the list columns; the genre rules are not copied.
     void Assign(const TDataDefine& source);
     // Reads define.ini; false, with nothing changed, when it does not exist
-    // or cannot be read.
+    // or cannot be read (File then keeps it for the rest of the run).
     bool Load();
     // Writes define.ini afresh; false, with the old file whole, when it
-    // cannot be written.
+    // cannot be written or is kept (File.SaveNote says which).
     bool Save() const;
     void LoadFromKey(const TStringListKey& key);
     void SaveToKey(TStringListKey& key) const;
 
     static std::string GetFileName();
+
+    // What became of reading define.ini; not copied by Assign.
+    TWriteBack File{"機種の定義ファイル define.ini"};
 };

@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +20,38 @@ std::string& FolderOverride()
 {
     static std::string folder;
     return folder;
+}
+
+constexpr char kTempSuffix[] = ".tmp.";
+constexpr std::size_t kTempLetters = 6;   // mkstemp's XXXXXX
+
+thread_local int lastError = 0;
+
+std::function<int(const std::string&)>& ReadFault()
+{
+    static std::function<int(const std::string&)> fault;
+    return fault;
+}
+
+// errno, or EIO when a call failed without setting one.
+int CurrentError()
+{
+    return errno ? errno : EIO;
+}
+
+// Opens path for reading; -1 with lastError set when it cannot be.
+int OpenForRead(const std::string& path)
+{
+    if (ReadFault()) {
+        if (const int error = ReadFault()(path)) {
+            lastError = error;
+            return -1;
+        }
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        lastError = CurrentError();
+    return fd;
 }
 
 std::string WithSlash(std::string s)
@@ -99,10 +133,28 @@ bool MakeFolders(const std::string& path)
     return FolderExists(path);
 }
 
+bool PathExists(const std::string& path)
+{
+    struct stat st{};
+    if (::stat(path.c_str(), &st) == 0)
+        return true;
+    return errno != ENOENT && errno != ENOTDIR;
+}
+
+int LastFileError()
+{
+    return lastError;
+}
+
+void SetReadFaultForTest(std::function<int(const std::string& path)> fault)
+{
+    ReadFault() = std::move(fault);
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes)
 {
     bytes.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = OpenForRead(path);
     if (fd < 0)
         return false;
     struct stat st{};
@@ -114,6 +166,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            lastError = CurrentError();
             ::close(fd);
             bytes.clear();
             return false;
@@ -128,7 +181,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes)
 
 std::shared_ptr<const TFileBytes> TFileBytes::Read(const std::string& path)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = OpenForRead(path);
     if (fd < 0)
         return nullptr;
     struct stat st{};
@@ -148,6 +201,7 @@ std::shared_ptr<const TFileBytes> TFileBytes::Read(const std::string& path)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
+            lastError = CurrentError();
             ::close(fd);
             return nullptr;
         }
@@ -182,13 +236,26 @@ TFileBytes::~TFileBytes()
 TReplaceFile::TReplaceFile(const std::string& path, int mode) : path_(path)
 {
     std::vector<char> name(path.begin(), path.end());
-    const char suffix[] = ".tmp.XXXXXX";
-    name.insert(name.end(), suffix, suffix + sizeof suffix);
+    name.insert(name.end(), kTempSuffix, kTempSuffix + sizeof kTempSuffix - 1);
+    name.insert(name.end(), kTempLetters, 'X');
+    name.push_back('\0');
     fd_ = ::mkstemp(name.data());
-    if (fd_ < 0)
+    if (fd_ < 0) {
+        Fail(CurrentError());
         return;
+    }
     temp_ = name.data();
-    ok_ = ::fchmod(fd_, static_cast<mode_t>(mode)) == 0;
+    ok_ = true;
+    if (::fchmod(fd_, static_cast<mode_t>(mode)) != 0)
+        Fail(CurrentError());
+}
+
+void TReplaceFile::Fail(int error)
+{
+    if (!error_)
+        error_ = error;
+    lastError = error_;
+    ok_ = false;
 }
 
 TReplaceFile::~TReplaceFile()
@@ -209,22 +276,30 @@ void TReplaceFile::Abandon()
 
 bool TReplaceFile::Write(const char* data, std::size_t size)
 {
-    ok_ = ok_ && WriteAll(fd_, data, size);
+    if (ok_ && !WriteAll(fd_, data, size))
+        Fail(CurrentError());
     return ok_;
 }
 
 bool TReplaceFile::Commit()
 {
-    if (fd_ < 0)
+    if (fd_ < 0) {
+        Fail(error_ ? error_ : EBADF);
         return false;
-    bool ok = ok_ && ::fsync(fd_) == 0;
-    ok = ::close(fd_) == 0 && ok;
+    }
+    if (ok_ && ::fsync(fd_) != 0)
+        Fail(CurrentError());
+    if (::close(fd_) != 0)
+        Fail(CurrentError());
     fd_ = -1;
-    if (ok && ::rename(temp_.c_str(), path_.c_str()) == 0) {
+    if (ok_ && ::rename(temp_.c_str(), path_.c_str()) != 0)
+        Fail(CurrentError());
+    if (ok_) {
         temp_.clear();
         return true;
     }
     Abandon();
+    lastError = error_;
     return false;
 }
 
@@ -238,6 +313,72 @@ bool ReplaceFileAtomic(const std::string& path, const std::string& bytes, int mo
 bool RemoveFile(const std::string& path)
 {
     return ::unlink(path.c_str()) == 0;
+}
+
+bool IsReplaceTempName(std::string_view name)
+{
+    const std::size_t suffix = sizeof kTempSuffix - 1;
+    if (name.size() <= suffix + kTempLetters)
+        return false;
+    const std::size_t at = name.size() - kTempLetters - suffix;
+    if (name.substr(at, suffix) != kTempSuffix)
+        return false;
+    for (const char c : name.substr(at + suffix)) {
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!letter)
+            return false;
+    }
+    return true;
+}
+
+int RemoveReplaceTempFiles(const std::string& folder)
+{
+    const std::string base = WithSlash(folder);
+    DIR* dir = ::opendir(base.c_str());
+    if (!dir)
+        return 0;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (IsReplaceTempName(entry->d_name))
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    int removed = 0;
+    for (const std::string& name : names) {
+        const std::string path = base + name;
+        struct stat st{};
+        // lstat: a link of that name is not the writer's, whatever it points at.
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+TFolderLock::TFolderLock(const std::string& folder)
+{
+    const std::string path = WithSlash(folder) + FileName();
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0)
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0)
+        return;
+    for (;;) {
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+            state_ = TState::Taken;
+            return;
+        }
+        if (errno != EINTR)
+            break;
+    }
+    state_ = errno == EWOULDBLOCK ? TState::Held : TState::NoLock;
+    ::close(fd_);
+    fd_ = -1;
+}
+
+TFolderLock::~TFolderLock()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // Files and folders. Paths here are file-system paths (UTF-8 on Linux);
 // convert Shift_JIS names with Utf8FromCp932 first.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,8 +20,21 @@ bool FolderExists(const std::string& path);
 // Creates the folder and its parents; true when it exists afterwards.
 bool MakeFolders(const std::string& path);
 
+// False only when nothing is at path (no such file or folder); a path
+// that cannot even be looked at counts as there.
+bool PathExists(const std::string& path);
+
 // Reads the whole file; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+// The errno of the last read or write of this module that failed, on this
+// thread (0 before any).
+int LastFileError();
+
+// For tests: reads of a path for which fault gives a non-zero errno fail
+// with that errno, as a disk or permission fault would (an empty function
+// ends it).
+void SetReadFaultForTest(std::function<int(const std::string& path)> fault);
 
 // A whole file read into memory of its own; a large one into a bulk block
 // (platform/Memory.h), so that taking it in costs a few page faults.
@@ -55,13 +69,49 @@ public:
     // False once anything has failed.
     bool Write(const char* data, std::size_t size);
     bool Commit();
+    // The errno of the first step that failed; 0 while none has.
+    int Error() const { return error_; }
 
 private:
     void Abandon();
+    void Fail(int error);
     std::string path_;
     std::string temp_;
     int fd_ = -1;
     bool ok_ = false;
+    int error_ = 0;
+};
+
+// Whether a file name (without folder) is one that TReplaceFile gives its
+// temporary files: the replaced file's name, ".tmp." and six letters or
+// digits.
+bool IsReplaceTempName(std::string_view name);
+// Removes the temporary files that replaces in folder left when the program
+// was killed meanwhile: regular files only, named as IsReplaceTempName
+// says; sub-folders are not looked into. Gives how many were removed.
+int RemoveReplaceTempFiles(const std::string& folder);
+
+// The hold of one running program on its folder: an exclusive lock on the
+// file "tivalo.lock" there, which the system drops when the process ends,
+// however it ends. The file itself stays; its presence means nothing.
+class TFolderLock {
+public:
+    enum class TState {
+        Taken,   // this process holds the folder
+        Held,    // another running process holds it
+        NoLock,  // the lock file cannot be opened (a read-only folder): nobody holds it
+    };
+    explicit TFolderLock(const std::string& folder);
+    ~TFolderLock();
+    TFolderLock(const TFolderLock&) = delete;
+    TFolderLock& operator=(const TFolderLock&) = delete;
+
+    TState State() const { return state_; }
+    static const char* FileName() { return "tivalo.lock"; }
+
+private:
+    int fd_ = -1;
+    TState state_ = TState::NoLock;
 };
 
 // Writes bytes to a temporary file in the same folder, flushes it and renames

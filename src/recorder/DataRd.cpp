@@ -96,12 +96,12 @@ std::string TDataRd::InfoFileName() { return GetTempFolder() + "tmp_rd_info.ini"
 
 bool TDataRd::LoadInfo()
 {
-    const std::string path = InfoFileName();
-    if (!platform::FileExists(path))
-        return false;
     TStringListKey key;
-    if (!key.LoadFromFile(path))
-        return true;   // there, but unreadable: the option sets stay as they are
+    const TFileRead read = InfoFile.Load(InfoFileName(), key);
+    if (read == TFileRead::Missing)
+        return false;
+    if (read == TFileRead::Unreadable)
+        return true;   // there, but unreadable: the option sets stay as they are, and so does the file
     for (int i = 0; i < Items.Count(); ++i) {
         TGetRd& rd = *Items.GetItem(i)->GetRd;
         if (rd.GetInfo() && rd.GetConfig())
@@ -118,7 +118,7 @@ bool TDataRd::SaveInfo() const
         if (rd.GetInfo() && rd.GetConfig())
             rd.GetInfo()->SaveToKey(key, rd.GetConfig()->Name);
     }
-    return key.SaveToFile(InfoFileName());
+    return InfoFile.Save(InfoFileName(), key);
 }
 
 void TDataRd::SaveRecReserve(TStringListKey& key) const

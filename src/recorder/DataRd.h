@@ -14,6 +14,7 @@
 #include "recorder/DataRdRecReserve.h"
 #include "recorder/GetRd.h"
 #include "support/MultiEvent.h"
+#include "support/WriteBack.h"
 
 class TDataRd;
 class TStringListKey;
@@ -91,10 +92,13 @@ public:
 
     // temp/tmp_rd_info.ini: every entry's option set under the prefix of
     // the recorder's Name. LoadInfo gives whether the file exists (a missing
-    // file changes nothing); SaveInfo gives whether it was written.
+    // file changes nothing; one that cannot be read changes nothing either
+    // and is kept by InfoFile); SaveInfo gives whether it was written.
     bool LoadInfo();
     bool SaveInfo() const;
     static std::string InfoFileName();
+    // What became of reading temp/tmp_rd_info.ini.
+    TWriteBack InfoFile{"RDの情報ファイル temp/tmp_rd_info.ini"};
 
     // The reservation lists as sections "RD" (Count) and "RD_" + i per
     // recorder, into or from a file held in memory. Loading reads the

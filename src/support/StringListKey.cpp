@@ -14,7 +14,7 @@ std::string HeaderName(std::string_view line) { return std::string(line.substr(1
 // File lines written through a buffer to a file that replaces path on Commit.
 class TLineFile {
  public:
-  explicit TLineFile(const std::string& path) : file_(path) { buffer_.reserve(kBuffer + 4096); }
+  TLineFile(const std::string& path, int mode) : file_(path, mode) { buffer_.reserve(kBuffer + 4096); }
   void Add(std::string_view line) {
     TStringListKey::AppendFileLine(buffer_, line);
     if (buffer_.size() >= kBuffer) Flush();
@@ -241,8 +241,8 @@ bool TStringListKey::LoadFromFile(const std::string& path) {
   return true;
 }
 
-bool TStringListKey::SaveToFile(const std::string& path) const {
-  TLineFile file(path);
+bool TStringListKey::SaveToFile(const std::string& path, int mode) const {
+  TLineFile file(path, mode);
   for (size_t i = 0; i < names_.size(); ++i) {
     file.Add("[" + names_[i] + "]");
     ForEachLine(i, [&file](std::string_view line) { file.Add(line); });

@@ -67,9 +67,10 @@ public:
   // Rebuilds the key from the file's lines. False, with the key unchanged,
   // when the file cannot be read. path is a file-system (UTF-8) path.
   bool LoadFromFile(const std::string& path);
-  // Writes the key's lines to the file, replacing it atomically. False, with
-  // the old file left whole, when it cannot be written.
-  bool SaveToFile(const std::string& path) const;
+  // Writes the key's lines to the file, replacing it atomically with the
+  // given permissions. False, with the old file left whole, when it cannot
+  // be written (platform::LastFileError says why).
+  bool SaveToFile(const std::string& path, int mode = 0644) const;
 
   // Clear, then the header rule over lines.
   void LoadFromStrings(const TStringListEx& lines);

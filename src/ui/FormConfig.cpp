@@ -115,7 +115,7 @@ bool TakeOverSettings(TDM& dm, const TDataConfig& edited, QWidget* messageParent
     dm.DataRd->SetConfig(dm.Config->ConfigRd, dm.Define->DefineRd, TDataRd::TBuild::AfterSettings);
     const bool configSaved = dm.SaveConfig();
     const bool infoSaved = dm.DataRd->SaveInfo();
-    if (!configSaved) ShowMessageDialog(messageParent, TMsgDlgType::Error, "設定ファイル config.ini を保存できませんでした。");
-    if (!infoSaved) ShowMessageDialog(messageParent, TMsgDlgType::Error, "RDの情報ファイル tmp_rd_info.ini を保存できませんでした。");
+    if (!configSaved) ShowMessageDialog(messageParent, TMsgDlgType::Error, dm.Config->File.SaveNote());
+    if (!infoSaved) ShowMessageDialog(messageParent, TMsgDlgType::Error, dm.DataRd->InfoFile.SaveNote());
     return configSaved && infoSaved;
 }

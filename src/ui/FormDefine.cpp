@@ -30,7 +30,7 @@ bool TFormDefine::Execute(TDataDefine& live, QWidget* parent)
     form.Define->Assign(live);
     if (form.exec() != QDialog::Accepted) return false;
     live.Assign(*form.Define);
-    if (!live.Save()) ShowMessageDialog(parent, TMsgDlgType::Error, "機種の定義ファイル define.ini を保存できませんでした。");
+    if (!live.Save()) ShowMessageDialog(parent, TMsgDlgType::Error, live.File.SaveNote());
     return true;
 }
 

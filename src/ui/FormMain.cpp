@@ -7,12 +7,16 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <vector>
+
 #include "app/DM.h"
 #include "app/DataConfig.h"
 #include "app/DataCursorTv.h"
 #include "app/DataDefine.h"
 #include "recorder/DataRd.h"
 #include "recorder/GetRd.h"
+#include "platform/Files.h"
+#include "support/FileErrors.h"
 #include "support/FileLocations.h"
 #include "support/StringListKey.h"
 #include "tv/DataTvSchedule.h"
@@ -24,14 +28,14 @@
 #include "ui/FrameWebCM.h"
 #include "ui/MessageDialog.h"
 #include "ui/UiKit.h"
+#include "views/PanelTvProgramColumnConfig.h"
 
 namespace {
 
 constexpr int kBannerHeight = 94;
 
-const char kConfigSaveFailed[] = "設定ファイル config.ini を保存できませんでした。";
-const char kTestIniSaveFailed[] = "録画機の設定をファイル test.ini に保存できませんでした。";
-const char kRdRecSaveFailed[] = "予約情報をファイル rdrec.ini に保存できませんでした。";
+const char kTestIniFile[] = "録画機の設定のファイル test.ini";
+const char kRdRecFile[] = "予約情報のファイル rdrec.ini";
 const char kRdRecLoadFailed[] = "予約情報のファイル rdrec.ini を読み込めませんでした。予約一覧はそのままです。";
 
 QAction* AddAction(QMenu* menu, const char16_t* caption, bool visible = true)
@@ -128,6 +132,15 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(client);
 
     BuildMenu();
+
+    // Files that are there but could not be read: told once the loop runs.
+    std::vector<std::string> notes = Dm->StartNotes();
+    if (const std::string grid = Main->TvPaper->Config->File.ReadNote(); !grid.empty()) notes.push_back(grid);
+    if (!notes.empty()) {
+        std::string text;
+        for (const std::string& note : notes) text += (text.empty() ? "" : "\n\n") + note;
+        Posts.Post([this, text] { ShowMessageDialog(this, TMsgDlgType::Warning, text); });
+    }
 }
 
 TFormMain::~TFormMain()
@@ -248,17 +261,19 @@ void TFormMain::MenuTvClearClick()
 
 void TFormMain::MenuRdConfigSaveClick()
 {
-    if (!DM->SaveConfig()) ShowMessageDialog(this, TMsgDlgType::Error, kConfigSaveFailed);
+    if (!DM->SaveConfig()) ShowMessageDialog(this, TMsgDlgType::Error, DM->Config->File.SaveNote());
     TStringListKey key;
     DM->DataRd->SaveConfigToKey(key);
-    if (!key.SaveToFile(TestIniFileName())) ShowMessageDialog(this, TMsgDlgType::Error, kTestIniSaveFailed);
+    if (!key.SaveToFile(TestIniFileName()))
+        ShowMessageDialog(this, TMsgDlgType::Error, SaveFailedText(kTestIniFile, platform::LastFileError()));
 }
 
 void TFormMain::MenuRdRecSaveClick()
 {
     TStringListKey key;
     DM->DataRd->SaveRecReserve(key);
-    if (!key.SaveToFile(RdRecIniFileName())) ShowMessageDialog(this, TMsgDlgType::Error, kRdRecSaveFailed);
+    if (!key.SaveToFile(RdRecIniFileName()))
+        ShowMessageDialog(this, TMsgDlgType::Error, SaveFailedText(kRdRecFile, platform::LastFileError()));
 }
 
 void TFormMain::MenuRdRecLoadClick()

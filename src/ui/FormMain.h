@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/Dispatch.h"
+
 class QAction;
 class QMenu;
 class QTabWidget;
@@ -98,4 +100,6 @@ protected:
 private:
     void FormShow();
     void BuildMenu();
+    // What the constructor has to tell, opened from the loop.
+    platform::TMessageTarget Posts;
 };

@@ -11,6 +11,8 @@
 #include "platform/Dispatch.h"
 #include "recorder/DataRd.h"
 #include "recorder/GetRd.h"
+#include "platform/Files.h"
+#include "support/FileErrors.h"
 #include "support/FileLocations.h"
 #include "support/StringListKey.h"
 #include "ui/MessageDialog.h"
@@ -21,8 +23,7 @@
 
 namespace {
 
-const char kInfoSaveFailed[] = "録画機の情報をファイルに保存できませんでした。";
-const char kRecSaveFailed[] = "録画情報をファイルに保存できませんでした。";
+const char kRecSaveFile[] = "予約情報のファイル temp/rdrec.ini";
 
 QAction* AddEntry(QMenu* menu, const char16_t* caption)
 {
@@ -138,12 +139,13 @@ void TFrameRdRecList::InfoReady()
 {
     if (DM->DataRd->SaveInfo()) return;
     // Not inside the driver's callback: the box opens from the loop.
-    posts_.Post([this] { ShowMessageDialog(this, TMsgDlgType::Error, kInfoSaveFailed); });
+    posts_.Post([this, text = DM->DataRd->InfoFile.SaveNote()] { ShowMessageDialog(this, TMsgDlgType::Error, text); });
 }
 
 void TFrameRdRecList::MenuRdRecSaveClick()
 {
     TStringListKey key;
     DM->DataRd->SaveRecReserve(key);
-    if (!key.SaveToFile(RecSaveFileName())) ShowMessageDialog(this, TMsgDlgType::Error, kRecSaveFailed);
+    if (!key.SaveToFile(RecSaveFileName()))
+        ShowMessageDialog(this, TMsgDlgType::Error, SaveFailedText(kRecSaveFile, platform::LastFileError()));
 }

@@ -28,8 +28,6 @@
 
 namespace {
 
-const char kColumnSaveFailed[] = "放送局順をファイルに保存できませんでした。";
-
 // A menu caption that shows name as it is ("&" is not a mnemonic there).
 QString MenuCaption(const std::string& name)
 {
@@ -59,6 +57,9 @@ TFrameTvPaper::TFrameTvPaper(QWidget* parent)
       Commands(std::make_unique<TRdRecCommands>(this))
 {
     Config->LoadFromFile();
+    // The columns name stations of the settings: while the settings file
+    // is kept, the grid file is kept with it.
+    if (DM && DM->Config && DM->Config->File.Kept()) Config->File.Keep();
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -116,8 +117,7 @@ TFrameTvPaper::~TFrameTvPaper()
     delete List;
     List = nullptr;
     Data.reset();
-    if (!Config->SaveToFile())
-        platform::ReportException("放送局順を保存できませんでした: " + TPanelTvProgramColumnConfig::GetFileName());
+    if (!Config->SaveToFile()) platform::ReportException(Config->File.SaveNote());
     Config.reset();
 }
 
@@ -193,7 +193,7 @@ void TFrameTvPaper::MenuColumnConfigClick()
     WhileHidden(this, [&] {
         ClearGuideData();
         Config->Assign(*dialog.Config);
-        if (!Config->SaveToFile()) ShowMessageDialog(this, TMsgDlgType::Error, kColumnSaveFailed);
+        if (!Config->SaveToFile()) ShowMessageDialog(this, TMsgDlgType::Error, Config->File.SaveNote());
         UpdateGuide();
     });
 }

@@ -1,6 +1,7 @@
-// The program: the application object, the main window and the reservation
-// popup's data module, the event loop, and the reporter that shows an
-// exception that a handler let out in a message box. The box is opened from
+// The program: the application object, the hold on the program folder (a
+// second copy on a held folder says so and ends), the main window and the
+// reservation popup's data module, the event loop, and the reporter that
+// shows an exception that a handler let out in a message box. The box is opened from
 // the event loop, never inside the paint, model notification or network
 // handler that threw; nothing thrown crosses the loop.
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ProgramStart.h"
 #include "platform/Barrier.h"
 #include "platform/Dispatch.h"
 #include "platform/Milestones.h"
@@ -39,6 +41,12 @@ int main(int argc, char** argv)
     TApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Tivalo"));
     app.setFont(ui::DialogFont());
+
+    const TProgramStart start;
+    if (start.Held()) {
+        ShowMessageDialog(nullptr, TMsgDlgType::Warning, TProgramStart::HeldText());
+        return 1;
+    }
 
     platform::TMessageTarget reports;
     platform::SetExceptionReporter([&reports](const std::string& message) {

@@ -117,13 +117,11 @@ std::string TPanelTvProgramColumnConfig::GetFileName()
 bool TPanelTvProgramColumnConfig::LoadFromFile()
 {
     Items.Clear();
-    const std::string path = GetFileName();
-    if (!platform::FileExists(path)) {
+    TStringListKey key;
+    if (File.Load(GetFileName(), key) != TFileRead::Read) {
         SetDefaultChannels();
         return false;
     }
-    TStringListKey key;
-    key.LoadFromFile(path);
     if (const TStringListEx* page = key.GetSection(kSectionPage)) {
         RowCount = ReadPageSize(*page, "RowCount");
         ColCount = ReadPageSize(*page, "ColCount");
@@ -142,7 +140,7 @@ bool TPanelTvProgramColumnConfig::SaveToFile() const
     TStringListEx columns;
     Items.SaveToStrings(columns);
     key.SetSection(kSectionColumns, columns);
-    return key.SaveToFile(GetFileName());
+    return File.Save(GetFileName(), key);
 }
 
 bool TPanelTvProgramColumnConfig::SetDefaultChannels()

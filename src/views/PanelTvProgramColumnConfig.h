@@ -12,6 +12,7 @@
 
 #include "support/DateTimeCtrl.h"
 #include "support/MultiEvent.h"
+#include "support/WriteBack.h"
 
 class TDataTvChannel;
 class TStringListEx;
@@ -89,13 +90,18 @@ public:
     void Changed() { EventChanged.Send(this); }
 
     // Reads the file. Without it the columns become the default set and the
-    // result is false (page size kept). A page size that is missing, not a
-    // number or below 1 reads as 6. A file without columns leaves none.
+    // result is false (page size kept); the same for a file that is there
+    // but cannot be read, which File then keeps for the rest of the run. A
+    // page size that is missing, not a number or below 1 reads as 6. A file
+    // without columns leaves none.
     bool LoadFromFile();
-    // Writes the file afresh; false when it could not be written.
+    // Writes the file afresh; false when it could not be written or is kept
+    // (File.SaveNote says which).
     bool SaveToFile() const;
     // The program folder's temp/tmp_TvProgramColumn.ini.
     static std::string GetFileName();
+    // What became of reading the file; not copied by Assign.
+    TWriteBack File{"放送局順のファイル temp/tmp_TvProgramColumn.ini"};
 
     // The columns become the visible stations of the model root's station
     // table, in table order (none without a model root). Gives true.

@@ -6,9 +6,12 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <cerrno>
+
 #include "MainTestKit.h"
 #include "app/DataCursorRd.h"
 #include "app/DataCursorTv.h"
+#include "support/FileErrors.h"
 #include "ui/DMMenu.h"
 #include "ui/FormConfigTvProgColumnCh.h"
 #include "ui/FormRdRate.h"
@@ -283,7 +286,7 @@ private slots:
         const std::string file = TPanelTvProgramColumnConfig::GetFileName();
         QVERIFY(platform::MakeFolders(file + "/"));
         QCOMPARE(MoveSecondStationUp(g.Page(), true), 1);
-        QCOMPARE(boxes.texts, (std::vector<std::string>{"放送局順をファイルに保存できませんでした。"}));
+        QCOMPARE(boxes.texts, (std::vector<std::string>{SaveFailedText("放送局順のファイル temp/tmp_TvProgramColumn.ini", EISDIR)}));
         QCOMPARE(boxes.types[0], TMsgDlgType::Error);
         QVERIFY(g.Page().isVisible());
         QCOMPARE(Columns(*g.Page().Config), (std::vector<int>{kEtv, kNhk}));
