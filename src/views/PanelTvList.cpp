@@ -114,7 +114,9 @@ void TPanelTvList::ReloadColumns()
         TListViewVColumn* column = ListView->Columns.Add();
         column->Tag = def->Mode;
         column->SetCaption(def->Caption);
-        column->SetWidth(def->Width);
+        // A width from the file is kept within what a screen can show, so
+        // the header's sums of widths stay far from the int range.
+        column->SetWidth(std::clamp(def->Width, 0, kMaxColumnWidth));
     }
 }
 

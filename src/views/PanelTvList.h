@@ -44,6 +44,9 @@ public:
     // Follows the model root's store (DM) from the start and lists what it
     // already holds.
     explicit TPanelTvList(QWidget* parent = nullptr);
+    // The widest a column of the definitions is shown; a wider or negative
+    // width from the file is brought within 0..this.
+    static constexpr int kMaxColumnWidth = 4096;
     // Leaves the model's senders first, then frees the list.
     ~TPanelTvList() override;
 

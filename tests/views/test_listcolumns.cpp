@@ -127,6 +127,28 @@ private slots:
         QCOMPARE(view.Header()->width(), 836);
         QCOMPARE(view.ScrollBox()->InnerPanel->width(), 836);
     }
+
+    // Widths in the definitions that no screen shows are kept within
+    // 0..kMaxColumnWidth: thousands of them side by side stay summable.
+    void absurdColumnWidthsAreBounded()
+    {
+        TModel m;
+        std::string define = apptest::ReadBytes(m.folder.Path() + "define.ini");
+        for (int k = 0; k < 1000; ++k) define += "ゴミ,広い,0,2147483647\r\n";
+        define += "ゴミ,負,0,-2147483648\r\n";
+        apptest::WriteBytes(m.folder.Path() + "define.ini", define);
+        QVERIFY(m.dm.Define->Load());
+        TPanelTvList panel;
+        panel.resize(600, 300);
+        panel.show();
+        panel.ReloadColumns();
+        const TListViewV& view = *panel.ListView;
+        QCOMPARE(view.Columns.Count(), 11 + 1001);
+        QCOMPARE(view.Columns.GetItem(11)->GetWidth(), TPanelTvList::kMaxColumnWidth);
+        QCOMPARE(view.Columns.GetItem(11 + 1000)->GetWidth(), 0);
+        QCOMPARE(view.Columns.TotalWidth(), 836 + 1000 * TPanelTvList::kMaxColumnWidth);
+        QCOMPARE(view.Header()->width(), view.Columns.TotalWidth());
+    }
 };
 
 QTEST_MAIN(TestListColumns)
