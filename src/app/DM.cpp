@@ -114,7 +114,7 @@ bool TDM::Load()
     if (!Config->Load()) {
         // The recorders' option sets belong to the settings: while the
         // settings file is kept, so is theirs.
-        if (Config->File.Kept()) DataRd->InfoFile.Keep();
+        if (Config->File.Kept()) DataRd->InfoFile.KeepAlong(Config->File);
         Config->TvGenre.Assign(Define->TvGenre);
         return false;
     }

@@ -24,6 +24,7 @@ std::string& FolderOverride()
 
 constexpr char kTempSuffix[] = ".tmp.";
 constexpr std::size_t kTempLetters = 6;   // mkstemp's XXXXXX
+constexpr int kMaxLinkHops = 40;          // as the kernel's own limit
 
 thread_local int lastError = 0;
 
@@ -39,7 +40,10 @@ int CurrentError()
     return errno ? errno : EIO;
 }
 
-// Opens path for reading; -1 with lastError set when it cannot be.
+// Opens path for reading; -1 with lastError set when it cannot be. Only a
+// regular file is opened, and never in a way that can block: a FIFO,
+// socket or device at the name is refused from its stat, and what is
+// opened is checked again (the name may have changed meanwhile).
 int OpenForRead(const std::string& path)
 {
     if (ReadFault()) {
@@ -48,10 +52,70 @@ int OpenForRead(const std::string& path)
             return -1;
         }
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) {
+        int error = CurrentError();
+        struct stat link{};
+        if (error == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+            error = kFileErrorDanglingLink;
+        lastError = error;
+        return -1;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        lastError = EISDIR;
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        lastError = kFileErrorNotRegular;
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
         lastError = CurrentError();
+        return -1;
+    }
+    int error = 0;
+    if (::fstat(fd, &st) != 0)
+        error = CurrentError();
+    else if (!S_ISREG(st.st_mode))
+        error = S_ISDIR(st.st_mode) ? EISDIR : kFileErrorNotRegular;
+    if (error) {
+        lastError = error;
+        ::close(fd);
+        return -1;
+    }
     return fd;
+}
+
+// The name that a write of path lands on: path itself, or, when path is a
+// symbolic link, the end of its chain of links (which need not exist yet).
+// Empty, with error set, when the chain is too long or cannot be read.
+std::string FinalTarget(const std::string& path, int& error)
+{
+    std::string name = path;
+    for (int hops = 0; hops < kMaxLinkHops; ++hops) {
+        struct stat st{};
+        if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return name;
+        std::vector<char> target(PATH_MAX + 1);
+        const ssize_t n = ::readlink(name.c_str(), target.data(), target.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= target.size()) {
+            error = n < 0 ? CurrentError() : ENAMETOOLONG;
+            return std::string();
+        }
+        const std::string link(target.data(), static_cast<std::size_t>(n));
+        if (link.empty()) {
+            error = ENOENT;
+            return std::string();
+        }
+        const auto slash = name.rfind('/');
+        if (link[0] == '/' || slash == std::string::npos)
+            name = link;
+        else
+            name = name.substr(0, slash + 1) + link;
+    }
+    error = ELOOP;
+    return std::string();
 }
 
 std::string WithSlash(std::string s)
@@ -136,7 +200,7 @@ bool MakeFolders(const std::string& path)
 bool PathExists(const std::string& path)
 {
     struct stat st{};
-    if (::stat(path.c_str(), &st) == 0)
+    if (::lstat(path.c_str(), &st) == 0)
         return true;
     return errno != ENOENT && errno != ENOTDIR;
 }
@@ -233,9 +297,15 @@ TFileBytes::~TFileBytes()
         delete[] data_;
 }
 
-TReplaceFile::TReplaceFile(const std::string& path, int mode) : path_(path)
+TReplaceFile::TReplaceFile(const std::string& path, int mode)
 {
-    std::vector<char> name(path.begin(), path.end());
+    int error = 0;
+    path_ = FinalTarget(path, error);
+    if (path_.empty()) {
+        Fail(error);
+        return;
+    }
+    std::vector<char> name(path_.begin(), path_.end());
     name.insert(name.end(), kTempSuffix, kTempSuffix + sizeof kTempSuffix - 1);
     name.insert(name.end(), kTempLetters, 'X');
     name.push_back('\0');
@@ -356,10 +426,9 @@ int RemoveReplaceTempFiles(const std::string& folder)
 
 TFolderLock::TFolderLock(const std::string& folder)
 {
-    const std::string path = WithSlash(folder) + FileName();
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0)
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // The folder itself is locked, so that no name inside it, whatever
+    // stands there, decides whether the hold works, and nothing is made.
+    fd_ = ::open(WithSlash(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0)
         return;
     for (;;) {

@@ -21,14 +21,23 @@ bool FolderExists(const std::string& path);
 bool MakeFolders(const std::string& path);
 
 // False only when nothing is at path (no such file or folder); a path
-// that cannot even be looked at counts as there.
+// that cannot even be looked at counts as there, and so does a symbolic
+// link whose target is missing.
 bool PathExists(const std::string& path);
+
+// Reads of this module open regular files only (through symbolic links),
+// and never in a way that can block. Besides the errno values, a failed
+// read gives one of these:
+// - the name is a symbolic link whose target does not exist;
+constexpr int kFileErrorDanglingLink = 0x10001;
+// - the name is not a regular file: a FIFO, a socket or a device.
+constexpr int kFileErrorNotRegular = 0x10002;
 
 // Reads the whole file; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 
-// The errno of the last read or write of this module that failed, on this
-// thread (0 before any).
+// The errno (or kFileError value) of the last read or write of this module
+// that failed, on this thread (0 before any).
 int LastFileError();
 
 // For tests: reads of a path for which fault gives a non-zero errno fail
@@ -58,7 +67,10 @@ private:
 // A file written under a temporary name in its folder and renamed over path
 // by Commit, after it has been flushed to disk. The old file is untouched
 // until then; when a step fails, or the writer goes without Commit, the
-// temporary file is removed.
+// temporary file is removed. A path that is a symbolic link is written
+// through it: the temporary file is made beside the end of the link's
+// chain and renamed over that, so the link stays and its target gets the
+// new bytes.
 class TReplaceFile {
 public:
     explicit TReplaceFile(const std::string& path, int mode = 0644);
@@ -92,14 +104,14 @@ bool IsReplaceTempName(std::string_view name);
 int RemoveReplaceTempFiles(const std::string& folder);
 
 // The hold of one running program on its folder: an exclusive lock on the
-// file "tivalo.lock" there, which the system drops when the process ends,
-// however it ends. The file itself stays; its presence means nothing.
+// folder itself, which the system drops when the process ends, however it
+// ends. Nothing is created for it, and no file in the folder takes part.
 class TFolderLock {
 public:
     enum class TState {
         Taken,   // this process holds the folder
         Held,    // another running process holds it
-        NoLock,  // the lock file cannot be opened (a read-only folder): nobody holds it
+        NoLock,  // the folder cannot be opened or locked: nobody holds it
     };
     explicit TFolderLock(const std::string& folder);
     ~TFolderLock();
@@ -107,7 +119,6 @@ public:
     TFolderLock& operator=(const TFolderLock&) = delete;
 
     TState State() const { return state_; }
-    static const char* FileName() { return "tivalo.lock"; }
 
 private:
     int fd_ = -1;

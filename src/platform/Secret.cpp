@@ -37,9 +37,16 @@ std::string KeyPath()
 
 bool ReadKey(unsigned char key[kKeyBytes])
 {
-    int fd = ::open(KeyPath().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Non-blocking: a FIFO at the name must not hold the program up; only a
+    // regular file is a key.
+    int fd = ::open(KeyPath().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     unsigned char buf[kKeyBytes + 1];
     std::size_t got = 0;
     for (;;) {

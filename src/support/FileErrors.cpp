@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "platform/Files.h"
+
 std::string FileErrorReason(int error)
 {
     switch (error) {
@@ -30,6 +32,12 @@ std::string FileErrorReason(int error)
     case EBUSY:
     case ETXTBSY:
         return "ファイルが使用中です";
+    case ELOOP:
+        return "シンボリックリンクが循環しているか、多すぎます";
+    case platform::kFileErrorDanglingLink:
+        return "シンボリックリンクのリンク先のファイルがありません";
+    case platform::kFileErrorNotRegular:
+        return "通常のファイルではありません（名前付きパイプ、ソケットまたはデバイス）";
     default:
         return "エラー番号 " + std::to_string(error);
     }
@@ -50,4 +58,9 @@ std::string SaveFailedText(const std::string& file, int error)
 std::string KeptText(const std::string& file)
 {
     return file + " は起動時に読み込めなかったため、書き換えずに残しました。";
+}
+
+std::string KeptAlongText(const std::string& file, const std::string& leader)
+{
+    return file + " は、" + leader + " を起動時に読み込めなかったため、書き換えずに残しました。";
 }

@@ -15,3 +15,6 @@ std::string ReadFailedText(const std::string& file, int error);
 std::string SaveFailedText(const std::string& file, int error);
 // A save was not done because the file could not be read at start.
 std::string KeptText(const std::string& file);
+// A save was not done because the file belongs with leader, which could not
+// be read at start (the option sets and the grid file follow the settings).
+std::string KeptAlongText(const std::string& file, const std::string& leader);

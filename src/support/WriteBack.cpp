@@ -31,5 +31,6 @@ std::string TWriteBack::ReadNote() const
 
 std::string TWriteBack::SaveNote() const
 {
-    return kept_ ? KeptText(file_) : SaveFailedText(file_, saveError_);
+    if (!kept_) return SaveFailedText(file_, saveError_);
+    return leader_.empty() ? KeptText(file_) : KeptAlongText(file_, leader_);
 }

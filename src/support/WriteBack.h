@@ -17,14 +17,19 @@ public:
 
     // Loads path into key. Missing (key unchanged) when nothing is there;
     // Unreadable (key unchanged, the file kept) when it is there but cannot
-    // be read, also when a folder stands in its place.
+    // be read: also a folder, a FIFO, a socket or a device in its place, or
+    // a symbolic link whose target is missing. A link is read through.
     TFileRead Load(const std::string& path, TStringListKey& key);
     // Writes key to path, replacing the file atomically; false, with the
     // file as it was, when the file is kept or the write failed.
     bool Save(const std::string& path, const TStringListKey& key, int mode = 0644) const;
-    // Keeps the file without having failed to read it (one that follows a
-    // kept file).
-    void Keep() { kept_ = true; }
+    // Keeps the file without having failed to read it, because it belongs
+    // with leader, which is kept (its messages say so).
+    void KeepAlong(const TWriteBack& leader)
+    {
+        kept_ = true;
+        leader_ = leader.File();
+    }
 
     bool Kept() const { return kept_; }
     // The errno of the failed read at start; 0 when it was read or missing.
@@ -40,6 +45,7 @@ public:
 
 private:
     std::string file_;
+    std::string leader_;   // the kept file this one is kept along with
     bool kept_ = false;
     int readError_ = 0;
     mutable int saveError_ = 0;

@@ -125,19 +125,24 @@ void TFrameRdRecList::MenuRecReLoadClick()
 void TFrameRdRecList::MenuRdInfoGetClick()
 {
     std::weak_ptr<TFrameRdRecList*> self = self_;
+    const int action = ++infoAction_;
     for (int i = 0; i < DM->DataRd->Items.Count(); ++i) {
         TGetRd* rd = RecorderWithDriver(i);
         if (!rd) continue;
-        rd->SetOnFinish([self](TGetRdStanderd*) {
-            if (const auto alive = self.lock()) (*alive)->InfoReady();
+        rd->SetOnFinish([self, action](TGetRdStanderd*) {
+            if (const auto alive = self.lock()) (*alive)->InfoReady(action);
         });
         rd->GetRdInfo();
     }
 }
 
-void TFrameRdRecList::InfoReady()
+void TFrameRdRecList::InfoReady(int action)
 {
     if (DM->DataRd->SaveInfo()) return;
+    // Each recorder's answer saves the whole file; a file that cannot be
+    // saved is told once per re-read.
+    if (action == infoActionTold_) return;
+    infoActionTold_ = action;
     // Not inside the driver's callback: the box opens from the loop.
     posts_.Post([this, text = DM->DataRd->InfoFile.SaveNote()] { ShowMessageDialog(this, TMsgDlgType::Error, text); });
 }

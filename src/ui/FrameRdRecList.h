@@ -56,8 +56,13 @@ public:
     static std::string RecSaveFileName();
 
 private:
-    void InfoReady();
+    // One recorder of the re-read numbered action has its option set.
+    void InfoReady(int action);
     platform::TMessageTarget posts_;
+    // The re-reads: the latest one's number, and the number of the last one
+    // whose failed save was told (each is told once, not per recorder).
+    int infoAction_ = 0;
+    int infoActionTold_ = 0;
     // Held by the page only; the finish handlers it gave out hold it weakly.
     std::shared_ptr<TFrameRdRecList*> self_;
 };

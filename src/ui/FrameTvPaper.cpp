@@ -59,7 +59,7 @@ TFrameTvPaper::TFrameTvPaper(QWidget* parent)
     Config->LoadFromFile();
     // The columns name stations of the settings: while the settings file
     // is kept, the grid file is kept with it.
-    if (DM && DM->Config && DM->Config->File.Kept()) Config->File.Keep();
+    if (DM && DM->Config && DM->Config->File.Kept()) Config->File.KeepAlong(DM->Config->File);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -44,6 +44,7 @@ int main(int argc, char** argv)
 
     const TProgramStart start;
     if (start.Held()) {
+        platform::Milestone("held");
         ShowMessageDialog(nullptr, TMsgDlgType::Warning, TProgramStart::HeldText());
         return 1;
     }

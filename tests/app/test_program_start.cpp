@@ -31,14 +31,62 @@ int WaitChild(pid_t child)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Runs fn in a forked child; its result as the exit code.
-int InChild(const std::function<int()>& fn)
+// Gives up root in a forked child (root passes every permission); false
+// when that failed.
+bool DropPrivileges()
+{
+    return ::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0);
+}
+
+// Runs fn in a forked child, unprivileged when asked; its result as the
+// exit code.
+int InChild(const std::function<int()>& fn, bool unprivileged = false)
 {
     const pid_t child = ::fork();
     if (child < 0) return -1;
-    if (child == 0) ::_exit(fn());
+    if (child == 0) ::_exit(unprivileged && !DropPrivileges() ? 90 : fn());
     return WaitChild(child);
 }
+
+// A child that makes a start and keeps it: its process holds the folder
+// until Kill. Ready() is false when it did not take the folder.
+class THolder {
+public:
+    explicit THolder(bool unprivileged)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            if (unprivileged && !DropPrivileges()) ::_exit(90);
+            const TProgramStart start;
+            const char c = start.Held() ? 'h' : 't';
+            if (::write(ready[1], &c, 1) != 1) ::_exit(2);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        pollfd p{ready[0], POLLIN, 0};
+        char c = 0;
+        taken_ = pid_ > 0 && ::poll(&p, 1, 20000) == 1 && ::read(ready[0], &c, 1) == 1 && c == 't';
+        ::close(ready[0]);
+    }
+    ~THolder() { Kill(); }
+    bool Ready() const { return taken_; }
+    // Kills the holder; its end, as WaitChild gives it.
+    int Kill()
+    {
+        if (pid_ <= 0) return 0;
+        ::kill(pid_, SIGKILL);
+        const int end = WaitChild(pid_);
+        pid_ = -1;
+        return end;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool taken_ = false;
+};
 
 }  // namespace
 
@@ -121,7 +169,7 @@ private slots:
         QCOMPARE(result, 0);
         QCOMPARE(apptest::ReadBytes(TDataConfig::GetFileName()), before);
         QCOMPARE(QDir(QString::fromStdString(folder_)).entryList(QDir::Files),
-                 QStringList({"config.ini", "tivalo.lock"}));   // no temporary file left
+                 QStringList({"config.ini"}));   // no temporary file left, nothing made for the hold
     }
 
     // A second start on a held folder is refused and touches nothing, not
@@ -145,40 +193,70 @@ private slots:
                  0);
     }
 
-    // The hold ends with the holding process, also when it is killed; the
-    // lock file it leaves behind holds nothing.
+    // The hold ends with the holding process, also when it is killed.
     void holdEndsWithTheKilledProcess()
     {
-        int ready[2];
-        QCOMPARE(::pipe(ready), 0);
-        const pid_t holder = ::fork();
-        QVERIFY(holder >= 0);
-        if (holder == 0) {
-            const TProgramStart start;
-            const char c = start.Held() ? 'h' : 't';
-            if (::write(ready[1], &c, 1) != 1) ::_exit(2);
-            for (;;) ::pause();
-        }
-        ::close(ready[1]);
-        pollfd p{ready[0], POLLIN, 0};
-        char c = 0;
-        const bool told = ::poll(&p, 1, 20000) == 1 && ::read(ready[0], &c, 1) == 1;
-        ::close(ready[0]);
-        if (!told || c != 't') {
-            ::kill(holder, SIGKILL);
-            WaitChild(holder);
-            QFAIL("the holding process did not take the folder");
-        }
-
+        THolder holder(false);
+        QVERIFY2(holder.Ready(), "the holding process did not take the folder");
         // The holder is killed before anything is checked, so that a failed
         // check leaves no process behind.
         const bool heldWhileAlive = TProgramStart().Held();
-        QCOMPARE(::kill(holder, SIGKILL), 0);
-        QCOMPARE(WaitChild(holder), -100 - SIGKILL);
+        QCOMPARE(holder.Kill(), -100 - SIGKILL);
         QVERIFY(heldWhileAlive);
-        QVERIFY(platform::FileExists(folder_ + platform::TFolderLock::FileName()));
         const TProgramStart after;
         QVERIFY(!after.Held());
+    }
+
+    void holdWhateverStandsAtTheLockName_data()
+    {
+        QTest::addColumn<QString>("thing");   // what stands at the name "tivalo.lock"
+        QTest::addColumn<bool>("readOnly");   // the program folder is read-only, its temp/ writable
+        QTest::newRow("nothing") << "nothing" << false;
+        QTest::newRow("a file nobody may open") << "mode 000" << false;
+        QTest::newRow("a dangling link out of the folder") << "dangling" << false;
+        QTest::newRow("a FIFO") << "fifo" << false;
+        QTest::newRow("a read-only folder") << "nothing" << true;
+    }
+
+    // Two copies of the program, neither privileged: the first holds the
+    // folder and the second is refused, whatever stands at the name that
+    // an earlier hold used; the second leaves the first one's save under
+    // way alone, and nothing is made inside or outside the folder.
+    void holdWhateverStandsAtTheLockName()
+    {
+        QFETCH(QString, thing);
+        QFETCH(bool, readOnly);
+        const std::string lock = folder_ + "tivalo.lock";
+        const std::string outside = dir_.path().toStdString() + "/outside" + std::to_string(runs_) + "/";
+        QVERIFY(platform::MakeFolders(outside));
+        if (thing == "mode 000") apptest::WriteBytes(lock, "");
+        if (thing == "mode 000") QCOMPARE(::chmod(lock.c_str(), 0), 0);
+        if (thing == "dangling") QCOMPARE(::symlink((outside + "made").c_str(), lock.c_str()), 0);
+        if (thing == "fifo") QCOMPARE(::mkfifo(lock.c_str(), 0666), 0);
+        for (const std::string& f : {dir_.path().toStdString(), folder_ + "temp", outside})
+            QCOMPARE(::chmod(f.c_str(), f == dir_.path().toStdString() ? 0755 : 0777), 0);
+        QCOMPARE(::chmod(folder_.c_str(), readOnly ? 0555 : 0777), 0);
+        const auto names = [&] {
+            return QDir(QString::fromStdString(folder_)).entryList(QDir::AllEntries | QDir::System | QDir::Hidden) +
+                   QDir(QString::fromStdString(outside)).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+        };
+        const QStringList before = names();
+
+        THolder first(true);
+        const std::string leftover = folder_ + "temp/tmp_tv.ini.tmp.Ab12Cd";
+        apptest::WriteBytes(leftover, "the first copy's save under way");
+        const int second = InChild([] { return TProgramStart().Held() ? 1 : 0; }, true);
+        const bool firstTook = first.Ready();
+        first.Kill();
+        QCOMPARE(::chmod(folder_.c_str(), 0755), 0);
+
+        QVERIFY2(firstTook, "the first copy did not take the folder");
+        QCOMPARE(second, 1);
+        QVERIFY(platform::FileExists(leftover));
+        QVERIFY(platform::RemoveFile(leftover));
+        QCOMPARE(names(), before);
+        struct stat st{};
+        QCOMPARE(::lstat(lock.c_str(), &st) == 0, thing != "nothing");
     }
 
 private:

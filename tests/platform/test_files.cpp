@@ -11,8 +11,16 @@
 
 #include "helpers/ChildProcess.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <thread>
 
 using namespace platform;
 
@@ -119,6 +127,146 @@ private slots:
         std::string back;
         QVERIFY(ReadWholeFile(file, back));
         QCOMPARE(back, std::string("old"));
+    }
+
+    void saveThroughLinks_data()
+    {
+        QTest::addColumn<QString>("link");     // where the saved name points
+        QTest::addColumn<bool>("targetThere");
+        QTest::newRow("absolute") << "@/mine/config.ini" << true;
+        QTest::newRow("relative") << "../mine/config.ini" << true;
+        QTest::newRow("a link to a link") << "@/mine/link.ini" << true;
+        QTest::newRow("target not there yet") << "@/mine/new.ini" << false;
+    }
+
+    // A name that is a symbolic link is saved through it: the link stays,
+    // the end of its chain gets the bytes with the mode asked for, and no
+    // temporary file is left in either folder.
+    void saveThroughLinks()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, targetThere);
+        QTemporaryDir dir;
+        const std::string root = dir.path().toStdString();
+        QVERIFY(MakeFolders(root + "/home") && MakeFolders(root + "/mine"));
+        const std::string target = root + "/mine/config.ini";
+        QVERIFY(ReplaceFileAtomic(target, "old"));
+        QCOMPARE(::symlink("config.ini", (root + "/mine/link.ini").c_str()), 0);
+        const std::string pointsAt = link.startsWith('@') ? root + link.mid(1).toStdString() : link.toStdString();
+        const std::string name = root + "/home/config.ini";
+        QCOMPARE(::symlink(pointsAt.c_str(), name.c_str()), 0);
+        const std::string end = targetThere ? target : root + "/mine/new.ini";
+
+        QVERIFY(ReplaceFileAtomic(name, "new bytes", 0600));
+        struct stat st{};
+        QCOMPARE(::lstat(name.c_str(), &st), 0);
+        QVERIFY(S_ISLNK(st.st_mode));
+        std::string back;
+        QVERIFY(ReadWholeFile(end, back));
+        QCOMPARE(back, std::string("new bytes"));
+        QVERIFY(ReadWholeFile(name, back));
+        QCOMPARE(back, std::string("new bytes"));
+        QCOMPARE(::stat(end.c_str(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+        const QStringList mine = QDir(QString::fromStdString(root + "/mine")).entryList(QDir::Files | QDir::System);
+        for (const QString& f : mine) QVERIFY2(!f.contains(".tmp."), qPrintable(f));
+        QCOMPARE(QDir(QString::fromStdString(root + "/home")).entryList(QDir::Files | QDir::System),
+                 QStringList({"config.ini"}));
+    }
+
+    // A chain of links that never ends is refused; nothing is written.
+    void saveThroughALinkLoopFails()
+    {
+        QTemporaryDir dir;
+        const std::string a = Path(dir, "a.ini"), b = Path(dir, "b.ini");
+        QCOMPARE(::symlink(b.c_str(), a.c_str()), 0);
+        QCOMPARE(::symlink(a.c_str(), b.c_str()), 0);
+        TReplaceFile file(a);
+        QVERIFY(!file.Write("x", 1));
+        QVERIFY(!file.Commit());
+        QCOMPARE(file.Error(), ELOOP);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 2);
+    }
+
+    void readsTellWhatStandsAtTheName_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("error");   // 0: read
+        QTest::newRow("a link to a file") << "link" << 0;
+        QTest::newRow("a dangling link") << "dangling" << kFileErrorDanglingLink;
+        QTest::newRow("a FIFO") << "fifo" << kFileErrorNotRegular;
+        QTest::newRow("a link to a FIFO") << "link to fifo" << kFileErrorNotRegular;
+        QTest::newRow("a socket") << "socket" << kFileErrorNotRegular;
+        QTest::newRow("a device") << "device" << kFileErrorNotRegular;
+        QTest::newRow("a folder") << "folder" << EISDIR;
+        QTest::newRow("nothing") << "nothing" << ENOENT;
+    }
+
+    // Both readers read through links, and refuse a name that is not a
+    // regular file without opening it in a way that blocks (a FIFO nobody
+    // writes would hold a blocking open for good): the reads end, and a
+    // writer polling the FIFO never finds a reader.
+    void readsTellWhatStandsAtTheName()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, error);
+        QTemporaryDir dir;
+        const std::string name = Path(dir, "config.ini");
+        const std::string fifo = Path(dir, "pipe");
+        QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
+        QVERIFY(ReplaceFileAtomic(Path(dir, "real.ini"), "[A]\r\nx=1\r\n"));
+        int sock = -1;
+        if (kind == "link") QCOMPARE(::symlink("real.ini", name.c_str()), 0);
+        if (kind == "dangling") QCOMPARE(::symlink("gone/real.ini", name.c_str()), 0);
+        if (kind == "fifo") QCOMPARE(::rename(fifo.c_str(), name.c_str()), 0);
+        if (kind == "link to fifo") QCOMPARE(::symlink(fifo.c_str(), name.c_str()), 0);
+        if (kind == "device") QCOMPARE(::symlink("/dev/null", name.c_str()), 0);
+        if (kind == "folder") QVERIFY(MakeFolders(name));
+        if (kind == "socket") {
+            sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            QVERIFY(name.size() < sizeof addr.sun_path);
+            name.copy(addr.sun_path, name.size());
+            QCOMPARE(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        }
+        // A writer polls the FIFO while the readers run: one that opened it
+        // for reading, blocking or not, is found, and a blocked one is let
+        // go (it reads an end of file), so that a fault fails the test
+        // instead of hanging it.
+        const std::string pipe = kind == "fifo" ? name : fifo;
+        std::atomic<int> readersFound{0};
+        std::atomic<bool> done{false};
+        std::thread writer([&] {
+            while (!done) {
+                const int w = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+                if (w >= 0) {
+                    ++readersFound;
+                    ::close(w);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        struct TJoin {
+            std::atomic<bool>& done;
+            std::thread& t;
+            ~TJoin()
+            {
+                done = true;
+                t.join();
+            }
+        } join{done, writer};
+
+        std::string bytes;
+        QCOMPARE(ReadWholeFile(name, bytes), error == 0);
+        if (error) QCOMPARE(LastFileError(), error);
+        const auto block = TFileBytes::Read(name);
+        QCOMPARE(block != nullptr, error == 0);
+        if (error) QCOMPARE(LastFileError(), error);
+        if (block) QCOMPARE(std::string(block->View()), bytes);
+        QCOMPARE(readersFound, 0);
+        QCOMPARE(PathExists(name), kind != "nothing");
+        if (sock >= 0) ::close(sock);
     }
 
     void cp932_data()

@@ -163,8 +163,9 @@ private slots:
     }
 
     // A file that cannot be written (a folder stands in its place) is
-    // reported: the reservation save at once, the option file after each
-    // recorder's re-read, from the event loop.
+    // reported: the reservation save at once; the option file, which each
+    // recorder's re-read saves, once for the re-read of both recorders,
+    // from the event loop.
     void writeFailuresAreReported()
     {
         TPage p;
@@ -176,7 +177,15 @@ private slots:
         platform::RemoveFile(TDataRd::InfoFileName());
         QVERIFY(platform::MakeFolders(TDataRd::InfoFileName() + "/"));
         p.Page().MenuRdInfoGet->trigger();
-        QVERIFY(uitest::WaitFor([&] { return boxes.texts.size() == 3 && AllIdle(); }, 10000));
+        QVERIFY(uitest::WaitFor([&] { return boxes.texts.size() >= 2 && AllIdle(); }, 10000));
+        platform::ProcessPendingEvents();
+        QCOMPARE(boxes.texts.size(), size_t(2));
+        QVERIFY(boxes.texts[1].find("tmp_rd_info.ini") != std::string::npos);
+        // A second re-read is a new action: told again.
+        p.Page().MenuRdInfoGet->trigger();
+        QVERIFY(uitest::WaitFor([&] { return boxes.texts.size() >= 3 && AllIdle(); }, 10000));
+        platform::ProcessPendingEvents();
+        QCOMPARE(boxes.texts.size(), size_t(3));
     }
 
     void changeAndDelete()
