@@ -1,108 +1,61 @@
 // The files the program reads at start and writes back later, run through
 // the whole main window: one that is there but cannot be read is told at
 // start and is not written over during the run (every file of the program
-// folder is byte for byte as before), and a save that fails at exit is told
-// in the program's own words with the file and the reason.
-#include <QCryptographicHash>
-#include <QDirIterator>
+// folder is byte for byte as before), one that is a symbolic link is read
+// and saved through its link, and a save that fails at exit is told in the
+// program's own words with the file and the reason.
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <algorithm>
-#include <map>
 
-#include "MainTestKit.h"
+#include "StartupTestKit.h"
 #include "app/DataDefine.h"
-#include "platform/Barrier.h"
-#include "platform/Files.h"
 #include "support/FileErrors.h"
-#include "ui/FormConfig.h"
 #include "ui/FrameTvPaper.h"
-#include "views/PanelTvProgramColumnConfig.h"
 
-using namespace maintest;
+using namespace startuptest;
 
 namespace {
 
-// Every file under folder (relative name → SHA-1 of its bytes).
-std::map<QString, QByteArray> Checksums(const std::string& folder)
+// What stands in the file's place: a folder, a symbolic link whose target
+// is missing, a FIFO; any other value is an errno that reading the file
+// gives.
+enum TFault { kFolderInPlace = 0, kDanglingLink = -1, kFifoInPlace = -2 };
+
+// How the messages name the files that follow the settings.
+const char16_t* const kInfoShown = u"RDの情報ファイル temp/tmp_rd_info.ini";
+const char16_t* const kGridShown = u"放送局順のファイル temp/tmp_TvProgramColumn.ini";
+const char16_t* const kConfigShown = u"設定ファイル config.ini";
+
+// Each file as the messages name it; a message about a file begins so.
+const std::pair<const char*, const char16_t*> kShown[] = {
+    {"config.ini", kConfigShown},
+    {"define.ini", u"機種の定義ファイル define.ini"},
+    {"temp/tmp_TvProgramColumn.ini", kGridShown},
+    {"temp/tmp_tv.ini", u"番組表のキャッシュ temp/tmp_tv.ini"},
+    {"temp/tmp_rd_info.ini", kInfoShown},
+};
+
+std::string Shown(const char16_t* shown) { return uitest::S(QString::fromUtf16(shown)); }
+
+bool About(const std::string& text, const std::string& shown) { return text.compare(0, shown.size(), shown) == 0; }
+
+int CountAbout(const std::vector<std::string>& texts, const std::string& shown)
 {
-    std::map<QString, QByteArray> sums;
-    const QString root = QString::fromStdString(folder);
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            sums[QDir(root).relativeFilePath(path)] = "unreadable";
-            continue;
-        }
-        sums[QDir(root).relativeFilePath(path)] = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex();
-    }
-    return sums;
+    return int(std::count_if(texts.begin(), texts.end(), [&](const std::string& t) { return About(t, shown); }));
 }
 
-QStringList Differences(const std::map<QString, QByteArray>& before, const std::map<QString, QByteArray>& after)
+std::string TextAbout(const std::vector<std::string>& texts, const std::string& shown)
 {
-    QStringList out;
-    for (const auto& [name, sum] : before) {
-        const auto it = after.find(name);
-        if (it == after.end()) out << name + " gone";
-        else if (it->second != sum) out << name + " changed";
-    }
-    for (const auto& [name, sum] : after)
-        if (!before.count(name)) out << name + " new";
-    return out;
+    for (const std::string& t : texts)
+        if (About(t, shown)) return t;
+    return std::string();
 }
-
-// A folder with two recorders, two stations and a cache, after one run of
-// the program with the option lists read and the settings confirmed, so
-// that every file stands as the program writes it.
-void PrepareFolder(TMainWorld& w)
-{
-    w.WriteConfig(2);
-    TMainWorld::WriteCache({TMainWorld::Programme("朝の番組", kNhk, 1, 60), TMainWorld::Programme("昼の番組", kEtv, 2, 30)});
-    auto form = std::make_unique<TFormMain>();
-    form->show();
-    QVERIFY(uitest::WaitFor([] { return AllIdle() && !DM->TvSchedule->Loading(); }));
-    ReadInfos();
-    TModalScript<TFormConfig> ok([](TFormConfig* d) { d->BtnOk->click(); });
-    form->MenuFileConfigTvCh->trigger();
-    QVERIFY(uitest::WaitFor([] { return AllIdle(); }));
-    form.reset();
-    QVERIFY(platform::FileExists(TDataRd::InfoFileName()));
-    QVERIFY(platform::FileExists(TPanelTvProgramColumnConfig::GetFileName()));
-    QVERIFY(platform::FileExists(TDM::TvTempFileName()));
-}
-
-// The run a user makes: start, wait for the recorders, confirm the settings
-// dialog unchanged, close. Gives every box's text and every report, in
-// order; start gets the boxes shown before the settings dialog.
-std::vector<std::string> RunOnce(std::vector<std::string>& start)
-{
-    uitest::TMessageLog boxes;
-    std::vector<std::string> reports;
-    platform::SetExceptionReporter([&reports](const std::string& m) { reports.push_back(m); });
-    {
-        auto form = std::make_unique<TFormMain>();
-        form->show();
-        uitest::WaitFor([&] { return !boxes.texts.empty(); }, 1000);
-        [&] { QVERIFY(uitest::WaitFor([] { return AllIdle() && !DM->TvSchedule->Loading(); })); }();
-        start = boxes.texts;
-        TModalScript<TFormConfig> ok([](TFormConfig* d) { d->BtnOk->click(); });
-        form->MenuFileConfigTvCh->trigger();
-        [&] { QVERIFY(uitest::WaitFor([] { return AllIdle(); })); }();
-        form.reset();
-    }
-    platform::ProcessPendingEvents();
-    platform::SetExceptionReporter(nullptr);
-    std::vector<std::string> all = boxes.texts;
-    all.insert(all.end(), reports.begin(), reports.end());
-    return all;
-}
-
-enum TFault { kFolderInPlace = 0 };
 
 }  // namespace
 
@@ -119,18 +72,23 @@ private slots:
     void unreadableFileIsToldAndKept_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<int>("fault");   // an errno for the read, or kFolderInPlace
+        QTest::addColumn<int>("fault");   // a TFault, or an errno for the read
         const char* files[] = {"config.ini", "define.ini", "temp/tmp_TvProgramColumn.ini", "temp/tmp_tv.ini",
                                "temp/tmp_rd_info.ini"};
         for (const char* file : files) {
             QTest::addRow("%s folder", file) << file << int(kFolderInPlace);
             QTest::addRow("%s no permission", file) << file << EACCES;
             QTest::addRow("%s read error", file) << file << EIO;
+            QTest::addRow("%s dangling link", file) << file << int(kDanglingLink);
+            QTest::addRow("%s FIFO", file) << file << int(kFifoInPlace);
         }
     }
 
     // After a run with the file unreadable, every file of the folder is as
-    // it was, and the start told which file could not be read and why.
+    // it was (what stood in the file's place still stands there), and the
+    // start told which file could not be read and why. A FIFO is never
+    // opened. Each file is told at most once at each step of the run, and a
+    // file kept because the settings file was kept says so.
     void unreadableFileIsToldAndKept()
     {
         QFETCH(QString, file);
@@ -143,34 +101,107 @@ private slots:
 
         QTemporaryDir aside;
         const std::string parked = aside.path().toStdString() + "/parked";
-        if (fault == kFolderInPlace) {
-            QCOMPARE(std::rename(path.c_str(), parked.c_str()), 0);
-            QVERIFY(platform::MakeFolders(path));
-        } else {
+        const bool inPlace = fault == kFolderInPlace || fault == kDanglingLink || fault == kFifoInPlace;
+        if (inPlace) QCOMPARE(std::rename(path.c_str(), parked.c_str()), 0);
+        if (fault == kFolderInPlace) QVERIFY(platform::MakeFolders(path));
+        if (fault == kDanglingLink) QCOMPARE(::symlink((aside.path().toStdString() + "/unmounted/x.ini").c_str(), path.c_str()), 0);
+        if (fault == kFifoInPlace) QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
+        if (!inPlace)
             platform::SetReadFaultForTest([path, fault](const std::string& p) { return p == path ? fault : 0; });
-        }
+        const QByteArray standing = Checksums(w.folder.Path())[file];
 
-        std::vector<std::string> start;
-        const std::vector<std::string> told = RunOnce(start);
+        auto fifo = fault == kFifoInPlace ? std::make_unique<TFifoWatch>(path) : nullptr;
+        const TRunTold told = RunOnce();
+        const int fifoReaders = fifo ? fifo->Readers() : 0;
+        fifo.reset();
         platform::SetReadFaultForTest(nullptr);
-        if (fault == kFolderInPlace) {
-            QVERIFY(QDir().rmdir(QString::fromStdString(path)));
-            QCOMPARE(std::rename(parked.c_str(), path.c_str()), 0);
-        }
+        const QByteArray stoodAfter = Checksums(w.folder.Path())[file];
+        if (fault == kFolderInPlace) QVERIFY(QDir().rmdir(QString::fromStdString(path)));
+        if (fault == kDanglingLink || fault == kFifoInPlace) QVERIFY(platform::RemoveFile(path));
+        if (inPlace) QCOMPARE(std::rename(parked.c_str(), path.c_str()), 0);
 
+        QCOMPARE(fifoReaders, 0);
+        QCOMPARE(stoodAfter, standing);
+        QVERIFY(!QFileInfo::exists(aside.path() + "/unmounted"));
         const QStringList changed = Differences(before, Checksums(w.folder.Path()));
         QVERIFY2(changed.isEmpty(), qPrintable(changed.join(", ")));
-        QCOMPARE(start.size(), size_t(1));
+        QCOMPARE(told.start.size(), size_t(1));
         const std::string name = file.section('/', -1).toStdString();
-        const std::string reason = FileErrorReason(fault == kFolderInPlace ? EISDIR : fault);
-        QVERIFY2(start[0].find(name) != std::string::npos && start[0].find(reason) != std::string::npos,
-                 platform::Utf8FromCp932(start[0]).c_str());
+        const int error = fault == kFolderInPlace  ? EISDIR
+                          : fault == kDanglingLink ? platform::kFileErrorDanglingLink
+                          : fault == kFifoInPlace  ? platform::kFileErrorNotRegular
+                                                   : fault;
+        const std::string reason = FileErrorReason(error);
+        QVERIFY2(told.start[0].find(name) != std::string::npos && told.start[0].find(reason) != std::string::npos,
+                 platform::Utf8FromCp932(told.start[0]).c_str());
         // A save that would have replaced it said that the file was kept
         // (define.ini has none in this run).
-        const bool keptTold = std::any_of(told.begin(), told.end(), [&](const std::string& t) {
+        const std::vector<std::string> all = told.All();
+        const bool keptTold = std::any_of(all.begin(), all.end(), [&](const std::string& t) {
             return t.find(name) != std::string::npos && t.find(KeptText("")) != std::string::npos;
         });
         QCOMPARE(keptTold, file != "define.ini");
+
+        for (const auto& [other, shown16] : kShown) {
+            const std::string shown = Shown(shown16);
+            for (const auto* step : {&told.ok, &told.exit})
+                QVERIFY2(CountAbout(*step, shown) <= 1, other);
+            // Only the file that could not be read is told as such.
+            if (file != other) QCOMPARE(CountAbout(all, KeptText(shown)), 0);
+        }
+        if (file == "config.ini") {
+            // The option sets at the settings' OK, the grid file at the close.
+            const std::string config = Shown(kConfigShown);
+            QCOMPARE(TextAbout(told.ok, Shown(kInfoShown)), KeptAlongText(Shown(kInfoShown), config));
+            QCOMPARE(TextAbout(told.exit, Shown(kGridShown)), KeptAlongText(Shown(kGridShown), config));
+        }
+    }
+
+    void linkedFileIsSavedThroughItsLink_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("settings") << "config.ini";
+        QTest::newRow("option sets") << "temp/tmp_rd_info.ini";
+        QTest::newRow("grid file") << "temp/tmp_TvProgramColumn.ini";
+        QTest::newRow("programme cache") << "temp/tmp_tv.ini";
+    }
+
+    // A file kept as a symbolic link into a folder of the user's is read
+    // through the link, and saved through it: after the run the link is
+    // as it was, its target holds what the program writes (an old section
+    // that no part of the program writes is gone), with the file's mode,
+    // and no other file of either folder changed or was left behind.
+    void linkedFileIsSavedThroughItsLink()
+    {
+        QFETCH(QString, file);
+        TMainWorld w;
+        PrepareFolder(w);
+        if (QTest::currentTestFailed()) return;
+        const std::string path = w.folder.Path() + file.toStdString();
+        const QByteArray written = Checksums(w.folder.Path())[file];
+        struct stat st{};
+        QCOMPARE(::stat(path.c_str(), &st), 0);
+        const int mode = int(st.st_mode & 0777);
+
+        QTemporaryDir mine;
+        const std::string target = mine.path().toStdString() + "/" + file.section('/', -1).toStdString();
+        QCOMPARE(std::rename(path.c_str(), target.c_str()), 0);
+        apptest::WriteBytes(target, apptest::ReadBytes(target) + "[Stale]\r\nOld=1\r\n");
+        QCOMPARE(::symlink(target.c_str(), path.c_str()), 0);
+        const auto before = Checksums(w.folder.Path());
+        const auto mineBefore = Checksums(mine.path().toStdString());
+
+        const TRunTold told = RunOnce();
+        const std::vector<std::string> all = told.All();
+        QVERIFY2(all.empty(), all.empty() ? "" : platform::Utf8FromCp932(all.front()).c_str());
+        const QStringList changed = Differences(before, Checksums(w.folder.Path()));
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(", ")));
+        const auto mineAfter = Checksums(mine.path().toStdString());
+        QCOMPARE(mineAfter.size(), size_t(1));
+        QVERIFY(mineAfter.begin()->second != mineBefore.begin()->second);
+        QCOMPARE(mineAfter.begin()->second, written);
+        QCOMPARE(::stat(target.c_str(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), mode);
     }
 
     void exitSaveFailureIsTold_data()
