@@ -239,6 +239,8 @@ struct TRecorderEmulator::Impl {
     std::string User, Password;
     std::string Realm = "RD-Recorder";
     std::string Nonce = "5a6d1c0e9b7f4e21";
+    bool StaleOnRefusal = false;
+    int NonceSerial = 0;
     std::vector<TEmuEntry> Entries;
     int NextId = 1001;
     int Selection = -1;
@@ -411,7 +413,7 @@ struct TRecorderEmulator::Impl {
         r.Challenged = !Authorized(r);
         Requests.push_back(r);
         if (r.Challenged) {
-            Write(c, Challenge());
+            Write(c, Challenge(r));
             return;
         }
         if (Owner->OnRequest)
@@ -485,6 +487,8 @@ struct TRecorderEmulator::Impl {
     {
         if (Auth == TEmuAuth::None)
             return true;
+        if (Auth == TEmuAuth::Negotiate)
+            return false;
         if (Auth == TEmuAuth::Basic) {
             std::string expect = "Basic " + ToStd(ToBytes(User + ":" + Password).toBase64());
             return r.Authorization == expect;
@@ -500,12 +504,21 @@ struct TRecorderEmulator::Impl {
         return p["response"] == expect;
     }
 
-    std::string Challenge() const
+    // The 401 answer to a request that was not authorized.
+    std::string Challenge(const TEmuRequest& r)
     {
-        std::string line = Auth == TEmuAuth::Basic
-                               ? "WWW-Authenticate: Basic realm=\"" + Realm + "\""
-                               : "WWW-Authenticate: Digest realm=\"" + Realm + "\", nonce=\"" + Nonce +
-                                     "\", algorithm=MD5, qop=\"auth\"";
+        std::string line;
+        if (Auth == TEmuAuth::Basic) {
+            line = "WWW-Authenticate: Basic realm=\"" + Realm + "\"";
+        } else if (Auth == TEmuAuth::Negotiate) {
+            line = "WWW-Authenticate: Negotiate";
+        } else {
+            const bool stale = StaleOnRefusal && StartsWithNoCase(r.Authorization, "Digest ");
+            if (stale)
+                Nonce = "5a6d1c0e9b7f4e" + std::to_string(++NonceSerial);
+            line = "WWW-Authenticate: Digest realm=\"" + Realm + "\", nonce=\"" + Nonce +
+                   "\", algorithm=MD5, qop=\"auth\"" + (stale ? ", stale=true" : "");
+        }
         return "HTTP/1.0 401 Unauthorized\r\n" + line + "\r\nContent-Type: text/html\r\n\r\n<html>401</html>\r\n";
     }
 
@@ -998,6 +1011,8 @@ void TRecorderEmulator::SetAuth(TEmuAuth auth, const std::string& user, const st
     impl_->User = user;
     impl_->Password = password;
 }
+
+void TRecorderEmulator::SetStaleOnRefusal(bool on) { impl_->StaleOnRefusal = on; }
 
 std::vector<TEmuEntry>& TRecorderEmulator::Entries() { return impl_->Entries; }
 

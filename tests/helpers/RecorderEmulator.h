@@ -19,9 +19,10 @@
 //     /program/<id>/delete.htm             deletes the selected entry
 //
 // Every request is recorded. The emulator can ask for Basic or Digest
-// credentials, refuse connections, and act on chosen requests: reset the
-// connection, stay silent, answer late, close without an answer, or answer
-// with the notice page a busy recorder shows instead of the page asked for.
+// credentials (or for a scheme no client speaks), refuse connections, and
+// act on chosen requests: reset the connection, stay silent, answer late,
+// close without an answer, or answer with the notice page a busy recorder
+// shows instead of the page asked for.
 // A test can change the reservations just before a chosen request is
 // carried out (an entry appearing or vanishing between two steps). Pages can
 // be served with LF-only line ends or with their markers broken.
@@ -48,7 +49,9 @@
 namespace testhelpers {
 
 enum class TEmuGeneration { X5, H1, XD91 };
-enum class TEmuAuth { None, Basic, Digest };
+// Negotiate: every request is challenged for that scheme, which no client
+// here speaks.
+enum class TEmuAuth { None, Basic, Digest, Negotiate };
 
 // What is done with a request that a fault rule matches.
 enum class TEmuFault {
@@ -136,6 +139,9 @@ public:
 
     // --- authentication ---
     void SetAuth(TEmuAuth auth, const std::string& user = "user", const std::string& password = "pass");
+    // A refused Digest answer is challenged with stale=true and a new nonce,
+    // as if only the nonce had expired, whatever was wrong with it.
+    void SetStaleOnRefusal(bool on);
 
     // --- the reservations ---
     std::vector<TEmuEntry>& Entries();

@@ -4,7 +4,9 @@
 // from the write's own connection) says that nothing was written; a write
 // request that went out and got no answer (reset, silence until the
 // client's time-out) says that it may have been carried out; a refused user
-// name or password is told as such.
+// name or password is told as such. A recorder that refuses the write
+// request itself with a challenge (the credentials, or a scheme the client
+// does not speak) did not carry it out: nothing was written.
 #include <QtTest>
 
 #include <memory>
@@ -31,6 +33,14 @@ enum class TFault {
     ResetAfterTheWrite,
     SilenceAfterTheWrite,
     BadPassword,
+    // The reads are answered; the write request is challenged again after
+    // its answer (the recorder's password changed in between).
+    CredentialsRefusedAtTheWrite,
+    // The same with a Digest recorder that calls every refused answer stale:
+    // the client answers once more, and is refused again.
+    StaleRefusalsAtTheWrite,
+    // The write request is challenged for a scheme the client does not speak.
+    UnknownSchemeAtTheWrite,
 };
 
 struct TOperation {
@@ -63,6 +73,16 @@ std::string NoConnection(int code)
     return "録画機と通信できませんでした（エラー番号 " + std::to_string(code) + "）。";
 }
 
+// The requests for a page that came to the recorder, challenged ones
+// included.
+int RequestsFor(const TRecorderEmulator& emu, const std::string& path)
+{
+    int n = 0;
+    for (const auto& r : emu.Requests())
+        if (r.Target.find(path) != std::string::npos) ++n;
+    return n;
+}
+
 // The titles the recorder keeps.
 std::vector<std::string> Titles(TRecorderEmulator& emu)
 {
@@ -74,6 +94,7 @@ std::vector<std::string> Titles(TRecorderEmulator& emu)
 }  // namespace
 
 Q_DECLARE_METATYPE(TFault)
+Q_DECLARE_METATYPE(TEmuAuth)
 
 class TestRdRecFailure : public QObject {
     Q_OBJECT
@@ -85,35 +106,55 @@ private slots:
     {
         QTest::addColumn<int>("operation");
         QTest::addColumn<TFault>("fault");
-        QTest::addColumn<bool>("writeArrived");   // the recorder got the write request
-        QTest::addColumn<QByteArray>("text");     // Shift_JIS
+        QTest::addColumn<TEmuAuth>("auth");
+        QTest::addColumn<int>("writeSends");     // times the write request came to the recorder
+        QTest::addColumn<bool>("entriesKept");   // the recorder's entries are as before
+        QTest::addColumn<QByteArray>("text");    // Shift_JIS
+        const std::string badCredentials = "録画機がユーザー名またはパスワードを受け付けませんでした。\n"
+                                           "録画機の設定のユーザー名とパスワードを確かめてください。";
         for (int o = 0; o < 3; ++o) {
             const TOperation& op = kOperations[o];
-            const auto row = [&](const char* fault, TFault f, bool arrived, const std::string& text) {
-                QTest::addRow("%s %s", op.name, fault) << o << f << arrived << QByteArray::fromStdString(text);
+            const auto row = [&](const char* fault, TFault f, TEmuAuth auth, int sends, bool kept,
+                                 const std::string& text) {
+                QTest::addRow("%s %s", op.name, fault)
+                    << o << f << auth << sends << kept << QByteArray::fromStdString(text);
             };
-            row("refused from the start", TFault::RefusedFromTheStart, false,
+            const TEmuAuth basic = TEmuAuth::Basic;
+            row("refused from the start", TFault::RefusedFromTheStart, basic, 0, true,
                 NothingWritten(op, NoConnection(platform::kWsaEConnRefused)));
-            row("silence from the start", TFault::SilenceFromTheStart, false,
+            row("silence from the start", TFault::SilenceFromTheStart, basic, 0, true,
                 NothingWritten(op, NoConnection(platform::kWsaETimedOut)));
-            row("refused at the write", TFault::RefusedAtTheWrite, false,
+            row("refused at the write", TFault::RefusedAtTheWrite, basic, 0, true,
                 NothingWritten(op, NoConnection(platform::kWsaEConnRefused)));
-            row("reset after the write", TFault::ResetAfterTheWrite, true, Unsure(op, platform::kWsaEConnReset));
-            row("silence after the write", TFault::SilenceAfterTheWrite, true, Unsure(op, platform::kWsaETimedOut));
-            row("bad password", TFault::BadPassword, false,
-                NothingWritten(op, "録画機がユーザー名またはパスワードを受け付けませんでした。\n"
-                                   "録画機の設定のユーザー名とパスワードを確かめてください。"));
+            // The emulator carries the write out before it resets.
+            row("reset after the write", TFault::ResetAfterTheWrite, basic, 1, false,
+                Unsure(op, platform::kWsaEConnReset));
+            row("silence after the write", TFault::SilenceAfterTheWrite, basic, 1, true,
+                Unsure(op, platform::kWsaETimedOut));
+            row("bad password", TFault::BadPassword, basic, 0, true, NothingWritten(op, badCredentials));
+            // Basic: sent with the credentials, challenged, answered, challenged.
+            row("credentials refused at the write", TFault::CredentialsRefusedAtTheWrite, basic, 2, true,
+                NothingWritten(op, badCredentials));
+            // Digest: sent bare, challenged, answered, challenged.
+            row("credentials refused at the write (Digest)", TFault::CredentialsRefusedAtTheWrite,
+                TEmuAuth::Digest, 2, true, NothingWritten(op, badCredentials));
+            row("credentials refused at the write (Digest, stale)", TFault::StaleRefusalsAtTheWrite,
+                TEmuAuth::Digest, 3, true, NothingWritten(op, badCredentials));
+            row("unknown scheme at the write", TFault::UnknownSchemeAtTheWrite, basic, 1, true,
+                NothingWritten(op, NoConnection(TWinSockHttpVClient::kErrorAuthScheme)));
         }
     }
     void boxTellsWhatBecameOfTheWrite()
     {
         QFETCH(int, operation);
         QFETCH(TFault, fault);
-        QFETCH(bool, writeArrived);
+        QFETCH(TEmuAuth, auth);
+        QFETCH(int, writeSends);
+        QFETCH(bool, entriesKept);
         QFETCH(QByteArray, text);
         const TOperation& op = kOperations[operation];
         std::unique_ptr<TRecorderEmulator> emu = rdtest::MakeEmulator(rdtest::kEngineX5);
-        emu->SetAuth(TEmuAuth::Basic, "user", "pass");
+        emu->SetAuth(auth, "user", "pass");
         TRecorder rd(rdtest::kEngineX5, emu->Port(), "居間");
         rd.Rd.GetConfig()->User = "user";
         rd.Rd.GetConfig()->Password = "pass";
@@ -142,6 +183,18 @@ private slots:
             emu->AddFault(TEmuFault::Silent, silentPath, silentTimes);
             break;
         case TFault::BadPassword: rd.Rd.GetConfig()->Password = "wrong"; break;
+        case TFault::CredentialsRefusedAtTheWrite:
+        case TFault::StaleRefusalsAtTheWrite:
+            // The last read before the write is answered; from the write on
+            // the recorder wants another password.
+            emu->BeforeRequest("/proginfo.htm", [&] {
+                emu->SetAuth(auth, "user", "changed");
+                emu->SetStaleOnRefusal(fault == TFault::StaleRefusalsAtTheWrite);
+            });
+            break;
+        case TFault::UnknownSchemeAtTheWrite:
+            emu->BeforeRequest("/proginfo.htm", [&] { emu->SetAuth(TEmuAuth::Negotiate); });
+            break;
         }
 
         uitest::TMessageLog boxes;
@@ -177,8 +230,8 @@ private slots:
         QCOMPARE(boxes.texts.size(), size_t(1));
         QCOMPARE(boxes.types[0], TMsgDlgType::Warning);
         QCOMPARE(QByteArray::fromStdString(boxes.texts[0]), text);
-        QCOMPARE(emu->CountRequests(op.writePath) > 0, writeArrived);
-        if (!writeArrived) QCOMPARE(Titles(*emu), before);
+        QCOMPARE(RequestsFor(*emu, op.writePath), writeSends);
+        QCOMPARE(Titles(*emu) == before, entriesKept);
     }
 };
 
