@@ -16,6 +16,7 @@
 #include "ui/DMMenu.h"
 #include "ui/FormMain.h"
 #include "ui/MessageDialog.h"
+#include "ui/QtTranslations.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -39,6 +40,7 @@ public:
 int main(int argc, char** argv)
 {
     TApplication app(argc, argv);
+    const auto qtTexts = ui::InstallQtTranslations();
     app.setApplicationName(QStringLiteral("Tivalo"));
     app.setFont(ui::DialogFont());
 
