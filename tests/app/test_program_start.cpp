@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
 #include <csignal>
 #include <poll.h>
 #include <sys/resource.h>
@@ -31,6 +32,28 @@ int WaitChild(pid_t child)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The same for a child that must end by itself within 30 s (a start that
+// blocks does not hold the test up): kHung after it was killed for not.
+constexpr int kHung = -2;
+int WaitChildBounded(pid_t child)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int status = 0;
+    for (;;) {
+        const pid_t got = ::waitpid(child, &status, WNOHANG);
+        if (got == child) break;
+        if (got < 0 && errno != EINTR) return -1;
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            WaitChild(child);
+            return kHung;
+        }
+        ::usleep(10000);
+    }
+    if (WIFSIGNALED(status)) return -100 - WTERMSIG(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Gives up root in a forked child (root passes every permission); false
 // when that failed.
 bool DropPrivileges()
@@ -45,7 +68,7 @@ int InChild(const std::function<int()>& fn, bool unprivileged = false)
     const pid_t child = ::fork();
     if (child < 0) return -1;
     if (child == 0) ::_exit(unprivileged && !DropPrivileges() ? 90 : fn());
-    return WaitChild(child);
+    return WaitChildBounded(child);
 }
 
 // A child that makes a start and keeps it: its process holds the folder
