@@ -20,9 +20,11 @@
 //   delete_each        the same 2,000 deleted from the store one by one
 //                      (one notice each, as the store sends them), rows
 //                      following; the store's own work included;
-//   junk_columns       the list's columns afresh from definitions whose
-//                      [TvColumn] holds 26,000 junk lines after the shipped
-//                      columns (each line a column, as define.ini reads).
+//   junk_columns       the list's columns afresh from definitions holding
+//                      26,000 junk columns after the shipped ones, put in
+//                      the model directly (define.ini gives at most
+//                      TDataTvColumn::kMaxColumns): the list's own cost per
+//                      column.
 // Every programme carries a three-line comment of about 200 bytes, as the
 // listing sites give them.
 #include <benchmark/benchmark.h>

@@ -170,6 +170,7 @@ std::vector<std::string> TDM::StartNotes() const
     const TWriteBack* files[] = {&Define->File, &Config->File, &DataRd->InfoFile, &TvTempFile};
     for (const TWriteBack* file : files)
         if (!file->ReadNote().empty()) notes.push_back(file->ReadNote());
+    if (const std::string columns = Define->ColumnsNote(); !columns.empty()) notes.push_back(columns);
     return notes;
 }
 

@@ -66,8 +66,9 @@ public:
     bool Load();
     // One text per file that Load found there but could not read (the
     // definitions, the settings, the recorders' option sets, the programme
-    // cache): which file, why, and that it is kept. Empty when every file
-    // was read or missing.
+    // cache): which file, why, and that it is kept; then the note of
+    // define.ini's list columns past the bound (TDataDefine::ColumnsNote).
+    // Empty when every file was read whole or was missing.
     std::vector<std::string> StartNotes() const;
     // Every fetcher builds its page list; the orchestrator's timer starts.
     bool StartDownload();

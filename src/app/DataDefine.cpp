@@ -40,6 +40,15 @@ void TDataDefine::SaveToKey(TStringListKey& key) const
     TvColumn.SaveToKey(key);
 }
 
+std::string TDataDefine::ColumnsNote() const
+{
+    if (TvColumn.IgnoredCount() == 0) return std::string();
+    const int used = TvColumn.Items.Count();
+    return File.File() + " の [TvColumn] には列が " + std::to_string(used + TvColumn.IgnoredCount()) +
+           " 個あります。一覧形式には先頭の " + std::to_string(used) +
+           " 個だけを使います。残りはファイルにそのまま残します。";
+}
+
 bool TDataDefine::Save() const
 {
     TStringListKey key;

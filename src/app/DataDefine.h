@@ -36,6 +36,11 @@ public:
 
     static std::string GetFileName();
 
+    // The start-up message when [TvColumn] holds more lines than the list
+    // takes (TDataTvColumn::kMaxColumns): how many, how many are used, and
+    // that the rest stay in the file. Empty when every line is a column.
+    std::string ColumnsNote() const;
+
     // What became of reading define.ini; not copied by Assign.
     TWriteBack File{"機種の定義ファイル define.ini"};
 };

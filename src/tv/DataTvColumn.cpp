@@ -1,5 +1,7 @@
 #include "tv/DataTvColumn.h"
 
+#include <algorithm>
+
 #include "support/StringListEx.h"
 #include "support/StringListKey.h"
 #include "tv/RecordSection.h"
@@ -49,17 +51,35 @@ void TDataTvColumnItems::AssignItems(const TDataTvColumnItems& other)
     for (const auto& column : other) Add()->Assign(*column);
 }
 
+void TDataTvColumn::Assign(const TDataTvColumn& source)
+{
+    if (&source == this) return;
+    Items.AssignItems(source.Items);
+    ignored_.Assign(source.ignored_);
+}
+
 bool TDataTvColumn::LoadFromKey(const TStringListKey& key)
 {
     Items.Clear();
+    ignored_.Clear();
     const TStringListEx* section = key.GetSection(kSection);
     if (!section) return true;
-    LoadRecordLines(*section, 0, Items);
+    const int used = std::min(section->Count(), kMaxColumns);
+    TStringListEx record;
+    for (int i = 0; i < used; ++i) {
+        record.SplitText((*section)[i]);
+        Items.Add()->LoadFromList(record);
+    }
+    ignored_.Reserve(section->Count() - used);
+    for (int i = used; i < section->Count(); ++i) ignored_.Add((*section)[i]);
     return true;
 }
 
 bool TDataTvColumn::SaveToKey(TStringListKey& key) const
 {
-    key.SetSection(kSection, RecordLinesOf(Items));
+    TStringListEx section = RecordLinesOf(Items);
+    section.Reserve(section.Count() + ignored_.Count());
+    for (const std::string& line : ignored_) section.Add(line);
+    key.SetSection(kSection, std::move(section));
     return true;
 }

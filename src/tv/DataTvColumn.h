@@ -3,9 +3,9 @@
 // section "TvColumn" of define.ini, one positional record a column).
 #include <string>
 
+#include "support/StringListEx.h"
 #include "tv/OwnedList.h"
 
-class TStringListEx;
 class TStringListKey;
 
 // What a list column shows (the low seven bits of TDataTvColumnItem::Mode).
@@ -54,10 +54,23 @@ public:
     TDataTvColumn(const TDataTvColumn&) = delete;
     TDataTvColumn& operator=(const TDataTvColumn&) = delete;
 
+    // The most columns read from the section. A real definition has one
+    // column per kind; every line is a panel of the list's header, so a
+    // damaged file with many thousands of lines is cut here.
+    static constexpr int kMaxColumns = 256;
+
     TDataTvColumnItems Items;
 
-    void Assign(const TDataTvColumn& source) { Items.AssignItems(source.Items); }
-    // Clears the columns, then one per line of the section "TvColumn".
+    // The columns and the lines left over.
+    void Assign(const TDataTvColumn& source);
+    // Clears the columns, then one per line of the section "TvColumn", at
+    // most kMaxColumns; the lines after them are kept as they stand.
     bool LoadFromKey(const TStringListKey& key);
+    // The columns' records, then the lines left over, in their order.
     bool SaveToKey(TStringListKey& key) const;
+    // The lines of the section that LoadFromKey left over.
+    int IgnoredCount() const { return ignored_.Count(); }
+
+private:
+    TStringListEx ignored_;
 };

@@ -3,7 +3,9 @@
 // start and is not written over during the run (every file of the program
 // folder is byte for byte as before), one that is a symbolic link is read
 // and saved through its link, and a save that fails at exit is told in the
-// program's own words with the file and the reason.
+// program's own words with the file and the reason. A define.ini with far
+// more list columns than the list takes is told once, and the list shows
+// the columns it takes.
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -17,6 +19,8 @@
 #include "app/DataDefine.h"
 #include "support/FileErrors.h"
 #include "ui/FrameTvPaper.h"
+#include "views/ListViewV.h"
+#include "views/PanelTvList.h"
 
 using namespace startuptest;
 
@@ -240,6 +244,45 @@ private slots:
         QCOMPARE(reports.size(), size_t(1));
         QCOMPARE(QString::fromStdString(platform::Utf8FromCp932(reports[0])),
                  QString::fromStdString(platform::Utf8FromCp932(SaveFailedText(uitest::S(shown), EISDIR))));
+    }
+
+    // A define.ini whose [TvColumn] holds 100,000 lines: the start box says
+    // how many and how many the list uses, the list tab shows with that
+    // many header panels, the window closes, and define.ini is as it was.
+    void defineWithThousandsOfColumns()
+    {
+        constexpr int kLines = 100000;
+        TMainWorld w;
+        w.WriteConfig(0);
+        TMainWorld::WriteCache({TMainWorld::Programme("朝の番組", kNhk, 1, 60), TMainWorld::Programme("昼の番組", kEtv, 2, 30)});
+        const std::string path = w.folder.Path() + "define.ini";
+        std::string define = apptest::ReadBytes(path);
+        for (int k = 11; k < kLines; ++k) define += "ゴミ" + std::to_string(k) + ",列" + std::to_string(k) + ",7,40\r\n";
+        apptest::WriteBytes(path, define);
+
+        uitest::TMessageLog boxes;
+        {
+            auto form = std::make_unique<TFormMain>();
+            form->show();
+            TFrameTvPaper& paper = *form->Main->TvPaper;
+            const TListViewV& view = *paper.List->ListView;
+            // Counted before the tab shows them: a hundred thousand panels
+            // would take minutes to show and to free.
+            QCOMPARE(view.Header()->PanelCount(), TDataTvColumn::kMaxColumns);
+            QVERIFY(uitest::WaitFor([&] { return !boxes.texts.empty() && !DM->TvSchedule->Loading(); }));
+            QCOMPARE(boxes.texts.size(), size_t(1));
+            for (const char* part : {"define.ini", "[TvColumn]", " 100000 ", " 256 "})
+                QVERIFY2(boxes.texts[0].find(part) != std::string::npos, part);
+
+            paper.PCtrlTv->setCurrentIndex(1);
+            QVERIFY(uitest::WaitFor([&] { return view.Header()->isVisible(); }));
+            QCOMPARE(view.Header()->PanelCount(), TDataTvColumn::kMaxColumns);
+            QCOMPARE(view.Items.Count(), 2);
+            uitest::SavePng(form.get(), "list_tab_100000_columns");
+            form.reset();
+        }
+        QCOMPARE(boxes.texts.size(), size_t(1));
+        QVERIFY(apptest::ReadBytes(path) == define);   // not QCOMPARE: 2 MB
     }
 };
 

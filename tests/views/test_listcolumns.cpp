@@ -2,7 +2,8 @@
 // once, after the last change, with the geometry that laying out after each
 // change gives; the programme list fills its columns from the definitions
 // that way, so that a definition file with thousands of columns costs
-// layout work in proportion to their number.
+// layout work in proportion to their number; it takes at most
+// TDataTvColumn::kMaxColumns of them.
 #include <QtTest>
 
 #include <functional>
@@ -90,16 +91,20 @@ private slots:
     }
 
     // The shipped definitions with junk lines after them under [TvColumn]:
-    // every line is a column, and the header is laid out once.
+    // every line up to TDataTvColumn::kMaxColumns is a column, and the
+    // header is laid out once.
     void programmeListColumnsAreLaidOutOnce_data()
     {
         QTest::addColumn<int>("junk");
-        QTest::newRow("shipped columns") << 0;
-        QTest::newRow("2,000 junk lines") << 2000;
+        QTest::addColumn<int>("count");   // columns listed
+        QTest::newRow("shipped columns") << 0 << 11;
+        QTest::newRow("junk up to the bound") << 245 << 256;
+        QTest::newRow("2,000 junk lines") << 2000 << 256;
     }
     void programmeListColumnsAreLaidOutOnce()
     {
         QFETCH(int, junk);
+        QFETCH(int, count);
         TModel m;
         if (junk > 0) {
             std::string define = apptest::ReadBytes(m.folder.Path() + "define.ini");
@@ -107,8 +112,7 @@ private slots:
             apptest::WriteBytes(m.folder.Path() + "define.ini", define);
             QVERIFY(m.dm.Define->Load());
         }
-        const int count = m.dm.Define->TvColumn.Items.Count();
-        QCOMPARE(count, 11 + junk);
+        QCOMPARE(m.dm.Define->TvColumn.Items.Count(), count);
         TPanelTvList panel;
         panel.resize(600, 300);
         panel.show();
@@ -129,12 +133,13 @@ private slots:
     }
 
     // Widths in the definitions that no screen shows are kept within
-    // 0..kMaxColumnWidth: thousands of them side by side stay summable.
+    // 0..kMaxColumnWidth: as many as the list takes, side by side, stay
+    // summable.
     void absurdColumnWidthsAreBounded()
     {
         TModel m;
         std::string define = apptest::ReadBytes(m.folder.Path() + "define.ini");
-        for (int k = 0; k < 1000; ++k) define += "ゴミ,広い,0,2147483647\r\n";
+        for (int k = 0; k < 244; ++k) define += "ゴミ,広い,0,2147483647\r\n";
         define += "ゴミ,負,0,-2147483648\r\n";
         apptest::WriteBytes(m.folder.Path() + "define.ini", define);
         QVERIFY(m.dm.Define->Load());
@@ -143,10 +148,10 @@ private slots:
         panel.show();
         panel.ReloadColumns();
         const TListViewV& view = *panel.ListView;
-        QCOMPARE(view.Columns.Count(), 11 + 1001);
+        QCOMPARE(view.Columns.Count(), 11 + 245);
         QCOMPARE(view.Columns.GetItem(11)->GetWidth(), TPanelTvList::kMaxColumnWidth);
-        QCOMPARE(view.Columns.GetItem(11 + 1000)->GetWidth(), 0);
-        QCOMPARE(view.Columns.TotalWidth(), 836 + 1000 * TPanelTvList::kMaxColumnWidth);
+        QCOMPARE(view.Columns.GetItem(11 + 244)->GetWidth(), 0);
+        QCOMPARE(view.Columns.TotalWidth(), 836 + 244 * TPanelTvList::kMaxColumnWidth);
         QCOMPARE(view.Header()->width(), view.Columns.TotalWidth());
     }
 };
