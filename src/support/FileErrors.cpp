@@ -37,7 +37,7 @@ std::string FileErrorReason(int error)
     case platform::kFileErrorDanglingLink:
         return "シンボリックリンクのリンク先のファイルがありません";
     case platform::kFileErrorNotRegular:
-        return "通常のファイルではありません（名前付きパイプ、ソケットまたはデバイス）";
+        return "名前付きパイプなど、通常のファイルではないものがあります";
     default:
         return "エラー番号 " + std::to_string(error);
     }
