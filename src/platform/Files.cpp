@@ -1,6 +1,9 @@
 #include "platform/Files.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/Memory.h"
@@ -31,6 +35,12 @@ thread_local int lastError = 0;
 std::function<int(const std::string&)>& ReadFault()
 {
     static std::function<int(const std::string&)> fault;
+    return fault;
+}
+
+std::function<int(int, int)>& LockFault()
+{
+    static std::function<int(int, int)> fault;
     return fault;
 }
 
@@ -123,6 +133,47 @@ std::string WithSlash(std::string s)
     if (s.empty() || s.back() != '/')
         s += '/';
     return s;
+}
+
+// A path's folder (with its trailing '/', "" for a bare name) and name.
+std::pair<std::string, std::string> SplitPath(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {std::string(), path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// The longest file name the folder takes (NAME_MAX when it cannot tell).
+std::size_t NameLimit(const std::string& folder)
+{
+    const long max = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return max > 0 ? static_cast<std::size_t>(max) : std::size_t(NAME_MAX);
+}
+
+constexpr std::size_t kTempExtra = sizeof kTempSuffix - 1 + kTempLetters;
+
+// name is a temporary file name of a replace whose stem is stem.
+bool IsTempOf(std::string_view name, std::string_view stem)
+{
+    return name.size() == stem.size() + kTempExtra && name.substr(0, stem.size()) == stem && IsReplaceTempName(name);
+}
+
+// Takes the hold's exclusive lock on fd: 0, or the errno (EWOULDBLOCK:
+// another process has it).
+int LockExclusive(int fd)
+{
+    constexpr int operation = LOCK_EX | LOCK_NB;
+    if (LockFault()) {
+        if (const int error = LockFault()(fd, operation))
+            return error;
+    }
+    for (;;) {
+        if (::flock(fd, operation) == 0)
+            return 0;
+        if (errno != EINTR)
+            return CurrentError();
+    }
 }
 
 std::string ExecutableFolder()
@@ -305,7 +356,9 @@ TReplaceFile::TReplaceFile(const std::string& path, int mode)
         Fail(error);
         return;
     }
-    std::vector<char> name(path_.begin(), path_.end());
+    const auto [folder, file] = SplitPath(path_);
+    const std::string stem = folder + ReplaceTempStem(folder, file);
+    std::vector<char> name(stem.begin(), stem.end());
     name.insert(name.end(), kTempSuffix, kTempSuffix + sizeof kTempSuffix - 1);
     name.insert(name.end(), kTempLetters, 'X');
     name.push_back('\0');
@@ -424,30 +477,148 @@ int RemoveReplaceTempFiles(const std::string& folder)
     return removed;
 }
 
+std::string ReplaceTempStem(const std::string& folder, const std::string& name)
+{
+    const std::size_t limit = NameLimit(folder);
+    if (name.size() + kTempExtra <= limit)
+        return name;
+    // FNV-1a over the whole name.
+    std::uint32_t sum = 2166136261u;
+    for (const unsigned char c : name)
+        sum = (sum ^ c) * 16777619u;
+    char tail[10];
+    std::snprintf(tail, sizeof tail, "~%08x", static_cast<unsigned>(sum));
+    const std::size_t room = limit > kTempExtra + 9 ? limit - kTempExtra - 9 : 0;
+    std::size_t keep = std::min(room, name.size());
+    // Whole characters only: not into a UTF-8 sequence.
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return name.substr(0, keep) + tail;
+}
+
+int RemoveReplaceTempFilesOf(const std::string& path)
+{
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return 0;
+    int error = 0;
+    const std::string target = FinalTarget(path, error);
+    if (target.empty())
+        return 0;
+    const auto [folder, file] = SplitPath(target);
+    const std::string stem = ReplaceTempStem(folder, file);
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return 0;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (IsTempOf(entry->d_name, stem))
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    int removed = 0;
+    for (const std::string& name : names) {
+        const std::string temp = folder + name;
+        if (::lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(temp.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+void SetLockFaultForTest(std::function<int(int fd, int operation)> fault)
+{
+    LockFault() = std::move(fault);
+}
+
 TFolderLock::TFolderLock(const std::string& folder)
 {
-    // The folder itself is locked, so that no name inside it, whatever
-    // stands there, decides whether the hold works, and nothing is made.
-    fd_ = ::open(WithSlash(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0)
-        return;
-    for (;;) {
-        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+    const std::string base = WithSlash(folder);
+    // The folder itself, so that no name inside it, whatever stands there,
+    // decides whether the hold works, and nothing is made.
+    const int fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        const int error = LockExclusive(fd);
+        if (error == 0) {
+            fds_.push_back(fd);
             state_ = TState::Taken;
             return;
         }
-        if (errno != EINTR)
-            break;
+        ::close(fd);
+        if (error == EWOULDBLOCK) {
+            state_ = TState::Held;
+            return;
+        }
     }
-    state_ = errno == EWOULDBLOCK ? TState::Held : TState::NoLock;
-    ::close(fd_);
-    fd_ = -1;
+    // The lock files, reached from the folder (which needs no right to list
+    // it) and from its own temp/, never through a link.
+    const int dir = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        error_ = CurrentError();
+        return;
+    }
+    bool taken = false;
+    const int temp = ::openat(dir, "temp", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    for (const int at : {dir, temp}) {
+        if (at < 0)
+            continue;
+        int error = 0;
+        const TState state = TryLockFile(at, error);
+        if (state == TState::Held) {
+            // The first one held decides; nothing more is opened or made.
+            state_ = TState::Held;
+            break;
+        }
+        taken = taken || state == TState::Taken;
+        if (state == TState::NoLock && !error_)
+            error_ = error;
+    }
+    if (temp >= 0)
+        ::close(temp);
+    ::close(dir);
+    if (state_ == TState::Held) {
+        for (const int held : fds_)
+            ::close(held);
+        fds_.clear();
+        return;
+    }
+    state_ = taken ? TState::Taken : TState::NoLock;
+}
+
+TFolderLock::TState TFolderLock::TryLockFile(int at, int& error)
+{
+    // Only a regular file is opened: a FIFO, a device or a folder at the
+    // name is not, and a link is not followed.
+    struct stat st{};
+    if (::fstatat(at, kLockFileName, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
+        error = S_ISLNK(st.st_mode) ? ELOOP : S_ISDIR(st.st_mode) ? EISDIR : kFileErrorNotRegular;
+        return TState::NoLock;
+    }
+    const int fd = ::openat(at, kLockFileName, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = CurrentError();
+        return TState::NoLock;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = kFileErrorNotRegular;
+        ::close(fd);
+        return TState::NoLock;
+    }
+    const int locked = LockExclusive(fd);
+    if (locked == 0) {
+        fds_.push_back(fd);
+        return TState::Taken;
+    }
+    ::close(fd);
+    if (locked == EWOULDBLOCK)
+        return TState::Held;
+    error = locked;
+    return TState::NoLock;
 }
 
 TFolderLock::~TFolderLock()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
+    for (const int fd : fds_)
+        ::close(fd);
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -95,23 +96,42 @@ private:
 };
 
 // Whether a file name (without folder) is one that TReplaceFile gives its
-// temporary files: the replaced file's name, ".tmp." and six letters or
-// digits.
+// temporary files: a stem, ".tmp." and six letters or digits. The stem is
+// the replaced file's name, or, where that would make the temporary's name
+// longer than its folder allows, a shorter stem of its own
+// (ReplaceTempStem).
 bool IsReplaceTempName(std::string_view name);
+// The stem of the temporary names that a replace of the file named name in
+// folder uses: name itself when name, ".tmp." and six letters fit in the
+// folder's name limit; else the head of name (whole characters), "~" and
+// eight hexadecimal digits of a checksum of the whole name, so that the
+// stem stays the file's own.
+std::string ReplaceTempStem(const std::string& folder, const std::string& name);
 // Removes the temporary files that replaces in folder left when the program
 // was killed meanwhile: regular files only, named as IsReplaceTempName
 // says; sub-folders are not looked into. Gives how many were removed.
 int RemoveReplaceTempFiles(const std::string& folder);
+// The same for the one file that a save of path lands on when path is a
+// symbolic link (the end of its chain, which may lie in any folder): only
+// the regular files beside it that are named as a replace of that very
+// file names its temporaries. Nothing is done when path is not a link.
+int RemoveReplaceTempFilesOf(const std::string& path);
 
-// The hold of one running program on its folder: an exclusive lock on the
-// folder itself, which the system drops when the process ends, however it
-// ends. Nothing is created for it, and no file in the folder takes part.
+// The hold of one running program on its folder, which the system drops
+// when the process ends, however it ends. First an exclusive lock on the
+// folder itself: nothing is created for it, and no file in the folder
+// takes part. Where the folder cannot be locked (it may not be listed, or
+// its file system locks only files open for writing, as NFS and SMB do),
+// the lock file kLockFileName in the folder and in its temp/ (when that
+// is there) instead: opened for writing, created 0600 when missing, never
+// through a link, so nothing is made outside the folder. Another copy
+// holds the folder when any of these says so.
 class TFolderLock {
 public:
     enum class TState {
         Taken,   // this process holds the folder
         Held,    // another running process holds it
-        NoLock,  // the folder cannot be opened or locked: nobody holds it
+        NoLock,  // no hold can be had: nobody can be kept out
     };
     explicit TFolderLock(const std::string& folder);
     ~TFolderLock();
@@ -119,11 +139,25 @@ public:
     TFolderLock& operator=(const TFolderLock&) = delete;
 
     TState State() const { return state_; }
+    // With NoLock: why the first lock file tried (the folder's own) could
+    // not be had, an errno or kFileError value.
+    int Error() const { return error_; }
+
+    static constexpr const char* kLockFileName = "tivalo.lock";
 
 private:
-    int fd_ = -1;
+    // Tries the lock file in the folder open as folder: Taken (its
+    // descriptor kept), Held, or NoLock with error set.
+    TState TryLockFile(int folder, int& error);
+    std::vector<int> fds_;
     TState state_ = TState::NoLock;
+    int error_ = 0;
 };
+
+// For tests: every lock of a hold first asks fault, with the descriptor and
+// the flock operation; a non-zero errno makes the lock fail with it, as a
+// file system that cannot lock would (an empty function ends it).
+void SetLockFaultForTest(std::function<int(int fd, int operation)> fault);
 
 // Writes bytes to a temporary file in the same folder, flushes it and renames
 // it over path. On any failure the old file is left whole and false returned.

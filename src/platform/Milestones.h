@@ -7,6 +7,8 @@
 // where the value is the CLOCK_MONOTONIC time in nanoseconds, so that the
 // process that started the program can set it against its own clock. The
 // program writes:
+//     qt_ja    Qt's own texts (dialogs, standard menus) come out in
+//              Japanese: the translation is installed
 //     held     another running copy holds the program folder: this one
 //              tells so and ends, having written nothing in the folder
 //     shown    the main window shown (its show event handled)

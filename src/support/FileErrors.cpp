@@ -32,6 +32,8 @@ std::string FileErrorReason(int error)
     case EBUSY:
     case ETXTBSY:
         return "ファイルが使用中です";
+    case ENOLCK:
+        return "このファイルシステムではファイルのロックが使えません";
     case ELOOP:
         return "シンボリックリンクが循環しているか、多すぎます";
     case platform::kFileErrorDanglingLink:

@@ -105,7 +105,7 @@ void TFrameMain::ResetColumnConfig()
 
 // --- TFormMain ---
 
-TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
+TFormMain::TFormMain(QWidget* parent, std::vector<std::string> startNotes) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Tivalo"));
     setFont(ui::DialogFont());
@@ -133,8 +133,10 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
 
     BuildMenu();
 
-    // Files that are there but could not be read: told once the loop runs.
-    std::vector<std::string> notes = Dm->StartNotes();
+    // What the start found, and files that are there but could not be
+    // read: told once the loop runs.
+    std::vector<std::string> notes = std::move(startNotes);
+    for (std::string& note : Dm->StartNotes()) notes.push_back(std::move(note));
     if (const std::string grid = Main->TvPaper->Config->File.ReadNote(); !grid.empty()) notes.push_back(grid);
     if (!notes.empty()) {
         std::string text;

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Dispatch.h"
 
@@ -49,8 +50,10 @@ public:
 
 class TFormMain : public QMainWindow {
 public:
-    // FormCreate.
-    explicit TFormMain(QWidget* parent = nullptr);
+    // FormCreate. startNotes (Shift_JIS) come first in the box that tells,
+    // once the loop runs, what the start found (files that could not be
+    // read, and the like).
+    explicit TFormMain(QWidget* parent = nullptr, std::vector<std::string> startNotes = {});
     // FormDestroy.
     ~TFormMain() override;
 

@@ -23,4 +23,9 @@ std::unique_ptr<QTranslator> InstallQtTranslations(const QString& folder)
     return translator;
 }
 
+bool QtTextsInJapanese()
+{
+    return QCoreApplication::translate("QLineEdit", "&Paste") == QString::fromUtf16(u"貼り付け(&P)");
+}
+
 }  // namespace ui

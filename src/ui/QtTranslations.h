@@ -18,4 +18,8 @@ QString QtTranslationsFolder();
 // the texts stay English and the answer is null.
 std::unique_ptr<QTranslator> InstallQtTranslations(const QString& folder = QtTranslationsFolder());
 
+// Qt's own texts come out in Japanese in this application now (a text
+// field's "&Paste" is 「貼り付け(&P)」).
+bool QtTextsInJapanese();
+
 }  // namespace ui

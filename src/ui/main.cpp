@@ -1,9 +1,11 @@
-// The program: the application object, the hold on the program folder (a
-// second copy on a held folder says so and ends), the main window and the
-// reservation popup's data module, the event loop, and the reporter that
-// shows an exception that a handler let out in a message box. The box is opened from
-// the event loop, never inside the paint, model notification or network
-// handler that threw; nothing thrown crosses the loop.
+// The program: the application object with Qt's own texts in Japanese, the
+// hold on the program folder (a second copy on a held folder says so and
+// ends; a start that cannot hold it says so in the start box), the main
+// window and the reservation popup's data module, the event loop, and the
+// reporter that shows an exception that a handler let out in a message box.
+// The box is opened from the event loop, never inside the paint, model
+// notification or network handler that threw; nothing thrown crosses the
+// loop.
 #include <QApplication>
 
 #include <memory>
@@ -41,6 +43,7 @@ int main(int argc, char** argv)
 {
     TApplication app(argc, argv);
     const auto qtTexts = ui::InstallQtTranslations();
+    if (ui::QtTextsInJapanese()) platform::Milestone("qt_ja");
     app.setApplicationName(QStringLiteral("Tivalo"));
     app.setFont(ui::DialogFont());
 
@@ -58,7 +61,7 @@ int main(int argc, char** argv)
 
     int result = 0;
     {
-        auto window = std::make_unique<TFormMain>();
+        auto window = std::make_unique<TFormMain>(nullptr, start.Notes());
         auto menu = std::make_unique<TDMMenu>(window.get());
         DMMenu = menu.get();
         window->showMaximized();

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <fcntl.h>
 #include <thread>
@@ -186,6 +187,78 @@ private slots:
         QVERIFY(!file.Commit());
         QCOMPARE(file.Error(), ELOOP);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 2);
+    }
+
+    void saveAnyNameTheSystemAllows_data()
+    {
+        QTest::addColumn<int>("length");      // bytes of the saved file's name
+        QTest::addColumn<bool>("wide");       // made of three-byte characters
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("240, the usual temporary name") << 240 << false << false;
+        QTest::newRow("244, the longest with the usual one") << 244 << false << true;
+        QTest::newRow("245 through a link") << 245 << false << true;
+        QTest::newRow("250 through a link") << 250 << false << true;
+        QTest::newRow("255") << 255 << false << false;
+        QTest::newRow("253 of Japanese characters, through a link") << 253 << true << true;
+    }
+
+    // A file whose name is as long as the folder allows is saved: where
+    // the name with ".tmp." and six letters would pass the limit, the
+    // temporary file takes a shorter stem of its own, cut at a whole
+    // character. The clean-up finds what a killed save of it leaves, and
+    // only that: not a temporary of another name with the same head.
+    void saveAnyNameTheSystemAllows()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, wide);
+        QFETCH(bool, throughLink);
+        QTemporaryDir dir;
+        const std::string root = dir.path().toStdString() + "/";
+        QVERIFY(MakeFolders(root + "home") && MakeFolders(root + "mine"));
+        std::string name;
+        while (name.size() + 4 < std::size_t(length)) name += wide ? u8"番" : "n";
+        name = name.substr(0, std::size_t(length) - 4) + ".ini";
+        QCOMPARE(int(name.size()), length);
+        const std::string target = root + (throughLink ? "mine/" : "home/") + name;
+        const std::string saved = throughLink ? root + "home/config.ini" : target;
+        if (throughLink) QCOMPARE(::symlink(target.c_str(), saved.c_str()), 0);
+
+        QVERIFY2(ReplaceFileAtomic(saved, "first"), std::strerror(LastFileError()));
+        QVERIFY(ReplaceFileAtomic(saved, "second", 0600));
+        std::string back;
+        QVERIFY(ReadWholeFile(target, back));
+        QCOMPARE(back, std::string("second"));
+        const QString folder = QString::fromStdString(root + (throughLink ? "mine" : "home"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
+
+        const std::string stem = ReplaceTempStem(folder.toStdString(), name);
+        QVERIFY(stem.size() + 11 <= 255);
+        QCOMPARE(stem == name, length <= 244);
+        // Whole characters: the stem is valid UTF-8.
+        QCOMPARE(QString::fromUtf8(stem.c_str()).toUtf8().toStdString(), stem);
+        // A killed save's temporary, and one of another name with the same head.
+        std::string other = name;
+        other.back() = other.back() == 'i' ? 'x' : 'i';
+        const std::string otherStem = ReplaceTempStem(folder.toStdString(), other);
+        QVERIFY(otherStem != stem);
+        const std::string left = folder.toStdString() + "/" + stem + ".tmp.Ab12Cd";
+        const std::string alike = folder.toStdString() + "/" + otherStem + ".tmp.Ab12Cd";
+        for (const std::string& made : {left, alike}) {
+            const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            QVERIFY2(fd >= 0, made.c_str());
+            ::close(fd);
+        }
+        QVERIFY(IsReplaceTempName(stem + ".tmp.Ab12Cd"));
+        if (throughLink) {
+            QCOMPARE(RemoveReplaceTempFilesOf(saved), 1);
+        } else {
+            QVERIFY(RemoveFile(alike));
+            QCOMPARE(RemoveReplaceTempFiles(folder.toStdString()), 1);
+        }
+        QVERIFY(!FileExists(left));
+        QCOMPARE(FileExists(alike), throughLink);
+        QVERIFY(ReadWholeFile(target, back));
+        QCOMPARE(back, std::string("second"));
     }
 
     void readsTellWhatStandsAtTheName_data()
