@@ -84,7 +84,7 @@ bool TDataConfigMail::SaveToKey(TStringListKey& key) const
     section.WriteInteger("Port", Port);
     section.WriteInteger("Auth", Auth);
     section.WriteString("User", User);
-    section.WriteString("Password", passwordStored_.Save(Password));
+    section.WriteString("Password", passwordStored_.Save(Password, "メールのパスワード"));
     section.WriteString("FromMail", FromMail);
     section.WriteString("FromName", FromName);
     key.SetSection(kMail, section);

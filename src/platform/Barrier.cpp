@@ -6,6 +6,9 @@
 namespace platform {
 namespace {
 
+const char* const kOperationStopped = "予期しないエラーが起きたため、実行中の操作を中止しました";
+const char* const kUnknownException = "原因の分からない例外";
+
 TExceptionReporter& Reporter()
 {
     static TExceptionReporter reporter;
@@ -39,12 +42,35 @@ bool RunGuarded(const std::function<void()>& fn) noexcept
         if (fn)
             fn();
         return true;
-    } catch (const std::exception& e) {
-        ReportException(e.what());
     } catch (...) {
-        ReportException("unknown exception");
+        ReportException(ExceptionText(CaughtExceptionWhat()));
     }
     return false;
+}
+
+std::string ExceptionText(const std::string& what)
+{
+    return ExceptionText(kOperationStopped, what);
+}
+
+std::string ExceptionText(const std::string& failed, const std::string& what)
+{
+    return failed + "（" + what + "）。";
+}
+
+std::string CaughtExceptionWhat()
+{
+    const std::exception_ptr caught = std::current_exception();
+    if (!caught)
+        return kUnknownException;
+    try {
+        std::rethrow_exception(caught);
+    } catch (const std::exception& e) {
+        const char* what = e.what();
+        return what && *what ? what : kUnknownException;
+    } catch (...) {
+    }
+    return kUnknownException;
 }
 
 }  // namespace platform

@@ -14,8 +14,20 @@ void SetExceptionReporter(TExceptionReporter reporter);
 // Reports a message through the current reporter.
 void ReportException(const std::string& message);
 
-// Runs fn; an exception it throws is reported and swallowed.
-// Returns false when fn threw.
+// Runs fn; an exception it throws is reported (ExceptionText) and
+// swallowed. Returns false when fn threw.
 bool RunGuarded(const std::function<void()>& fn) noexcept;
+
+// The words of every report of a caught exception (Shift_JIS): the
+// sentence that says what failed, then the exception's own text in
+// brackets: failed + "（" + what + "）。". Without failed, the running
+// operation was stopped ("予期しないエラーが起きたため、実行中の操作を中止しました").
+std::string ExceptionText(const std::string& what);
+std::string ExceptionText(const std::string& failed, const std::string& what);
+
+// The own text of the exception being handled (call it in a catch block
+// only): what() of a std::exception, else, and for an empty what(), the
+// Japanese words for an exception of no known type.
+std::string CaughtExceptionWhat();
 
 }  // namespace platform

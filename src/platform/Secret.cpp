@@ -30,16 +30,11 @@ bool SodiumReady()
     return ready;
 }
 
-std::string KeyPath()
-{
-    return KeyFolder() + "/key";
-}
-
 bool ReadKey(unsigned char key[kKeyBytes])
 {
     // Non-blocking: a FIFO at the name must not hold the program up; only a
     // regular file is a key.
-    int fd = ::open(KeyPath().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    int fd = ::open(KeyFile().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat st{};
@@ -95,14 +90,14 @@ bool LoadOrCreateKey(unsigned char key[kKeyBytes])
         return true;
     if (!MakeFolderPrivate(KeyFolder()))
         return false;
-    int fd = ::open(KeyPath().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = ::open(KeyFile().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return errno == EEXIST && ReadKey(key);   // another process made it first
     randombytes_buf(key, kKeyBytes);
     bool ok = ::write(fd, key, kKeyBytes) == static_cast<ssize_t>(kKeyBytes) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
-        ::unlink(KeyPath().c_str());
+        ::unlink(KeyFile().c_str());
         sodium_memzero(key, kKeyBytes);
     }
     return ok;
@@ -128,6 +123,11 @@ std::string KeyFolder()
 void SetKeyFolderForTest(const std::string& folder)
 {
     KeyFolderOverride() = folder;
+}
+
+std::string KeyFile()
+{
+    return KeyFolder() + "/key";
 }
 
 bool IsProtected(const std::string& text)

@@ -25,5 +25,7 @@ bool IsProtected(const std::string& text);
 // ~/.config/tivalo). Tests may point it elsewhere (empty restores it).
 std::string KeyFolder();
 void SetKeyFolderForTest(const std::string& folder);
+// The key's file in it: KeyFolder() + "/key" (a file-system path).
+std::string KeyFile();
 
 }  // namespace platform

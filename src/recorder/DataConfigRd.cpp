@@ -222,12 +222,12 @@ bool TDataConfigRdItem::SaveToList(TStringListEx& list) const
     list.WriteInteger("Port", Port);
     list.WriteBool("EnablePassword", EnablePassword);
     list.WriteString("User", User);
-    list.WriteString("Password", passwordStored_.Save(Password));
+    list.WriteString("Password", passwordStored_.Save(Password, "録画機「" + Name + "」のパスワード"));
     list.WriteString("RecMarkText", RecMarkText);
     list.WriteColor("RecMarkColor", RecMarkColor);
     list.WriteBool("MailUsed", MailUsed);
     list.WriteString("MailAddress", MailAddress);
-    list.WriteString("MailPassword", mailPasswordStored_.Save(MailPassword));
+    list.WriteString("MailPassword", mailPasswordStored_.Save(MailPassword, "録画機「" + Name + "」の録画予約パスワード"));
     list.WriteString("MailMessage", LineBreaksToBlanks(MailMessage));
     list.WriteBool("DebugRead", DebugRead);
     list.WriteBool("DebugWrite", DebugWrite);

@@ -6,9 +6,11 @@
 #include "platform/Files.h"
 #include "recorder/RdPageText.h"
 #include "support/DateTimeCtrl.h"
+#include "support/FileErrors.h"
 #include "support/FileLocations.h"
 #include "support/StringListKey.h"
 
+#include <cerrno>
 #include <exception>
 
 namespace {
@@ -46,6 +48,25 @@ std::string RdStepPageName(int step)
     default:
         return std::string();
     }
+}
+
+std::string RdReplayMissingText(const TRdFailure& failure)
+{
+    return "RDエミュレートで読み込むページのファイル " + failure.ReplayFile + " を読み込めませんでした（" +
+           failure.ReplayReason + "）。";
+}
+
+const char* TGetRdStanderd::OperationName(TRdOperation operation)
+{
+    switch (operation) {
+    case TRdOperation::List: return "予約一覧の取得";
+    case TRdOperation::Add: return "予約の追加";
+    case TRdOperation::Detail: return "予約の読み込み";
+    case TRdOperation::Info: return "情報の取得";
+    case TRdOperation::Change: return "予約の変更";
+    case TRdOperation::Delete: return "予約の削除";
+    }
+    return "操作";
 }
 
 bool RdSameListEntry(const TDataRdRecReserveItem& a, const TDataRdRecReserveItem& b)
@@ -132,6 +153,7 @@ void TGetRdStanderd::CopyTarget(int index)
 void TGetRdStanderd::Begin(TRdOperation operation)
 {
     Steps.SetItems(OperationSteps(operation));
+    kind_ = operation;
     checkBlankForm_ = operation == TRdOperation::Add;
     // A detail read of an entry checks its page too: the editor opens on
     // what it reads, and a later change posts that over the entry.
@@ -328,21 +350,25 @@ void TGetRdStanderd::Finish()
         handler(this);
 }
 
-void TGetRdStanderd::FailOperation(int code)
+bool TGetRdStanderd::EndFailed(int code, const std::string& replayFile, const std::string& replayReason)
 {
     failure_.Code = code;
     failure_.Step = Steps.GetItem(StepIndex);
     failure_.Write = written_           ? TRdWriteState::Written
                      : writeUnanswered_ ? TRdWriteState::Unsure
                                         : TRdWriteState::NotWritten;
+    failure_.ReplayFile = replayFile;
+    failure_.ReplayReason = replayReason;
     running_ = false;
     verifyTarget_ = false;
     target_.reset();
     TGetRdErrorEvent handler = std::move(runError_);
     runError_ = nullptr;
     runFinish_ = nullptr;
-    if (handler)
-        handler(this, code);
+    if (!handler)
+        return false;
+    handler(this, code);
+    return true;
 }
 
 // --- requests ---
@@ -377,12 +403,23 @@ void TGetRdStanderd::LoadEmulatedPage(std::uint64_t serial)
     const std::string name = RdStepPageName(Steps.GetItem(StepIndex));
     std::string page;
     if (!name.empty()) {
-        const std::string path = GetDebugReadFolder(Config.Name) + platform::Utf8FromCp932(name) + ".html";
+        const std::string folder = GetDebugReadFolder(Config.Name);
+        const std::string path = folder + platform::Utf8FromCp932(name) + ".html";
         std::string bytes;
         if (!platform::ReadWholeFile(path, bytes)) {
+            const int error = platform::LastFileError();
             pending_ = false;
-            FailOperation(kRdErrorReplayMissing);
-            platform::ReportException("Cannot open file \"" + path + "\"");
+            // A missing file in a folder that is there is told as such; a
+            // missing folder, and every other error, by the file error's reason.
+            const std::string reason = error == ENOENT && platform::FolderExists(folder)
+                                           ? std::string("ファイルがありません")
+                                           : FileErrorReason(error);
+            // Told once: by the operation's handler, or here when it has
+            // none (a replay page that cannot be read never goes silent).
+            if (!EndFailed(kRdErrorReplayMissing, platform::Cp932FromUtf8(path), reason)) {
+                platform::ReportException("録画機「" + Config.Name + "」の" + OperationName(kind_) + "を中止しました。\n" +
+                                          RdReplayMissingText(failure_));
+            }
             return;
         }
         for (const std::string& line : TStringListKey::SplitFileText(bytes))

@@ -44,6 +44,10 @@
 //    another. Both are cleared before either is called, when the operation
 //    finishes or fails, so a handler may start the next operation with
 //    handlers of its own.
+//  - A replayed page file that cannot be read fails the operation with
+//    kRdErrorReplayMissing and is told once: by the operation's OnError
+//    (LastFailure names the file and why), or, when the operation has no
+//    OnError, through platform::ReportException.
 //  - Every answer, replayed pages included, arrives from the event loop,
 //    never inside the call that started the operation; nothing arrives
 //    after the driver is destroyed.
@@ -164,7 +168,16 @@ struct TRdFailure {
     int Code = 0;
     int Step = rsNone;
     TRdWriteState Write = TRdWriteState::NotWritten;
+    // kRdErrorReplayMissing: the replayed page file that could not be read,
+    // by its path (Shift_JIS), and why ("ファイルがありません", or the
+    // reason of the file error). Empty for every other failure.
+    std::string ReplayFile;
+    std::string ReplayReason;
 };
+
+// The sentence that tells the replayed page file of failure that could not
+// be read (Shift_JIS).
+std::string RdReplayMissingText(const TRdFailure& failure);
 
 class TGetRdStanderd {
 public:
@@ -255,7 +268,7 @@ protected:
 
     // Ends the running operation as failed: OnError (taken and cleared
     // together with OnFinish) gets code.
-    void FailOperation(int code);
+    void FailOperation(int code) { EndFailed(code); }
     // A page is not the one the step needs: the operation fails before
     // anything more is sent, with kRdErrorEntryNotFound, or with
     // kRdErrorListNotRead once the write step has been answered.
@@ -275,6 +288,13 @@ protected:
 private:
     void Abandon();
     void Begin(TRdOperation operation);
+    // FailOperation, with the replayed page file that could not be read for
+    // kRdErrorReplayMissing; gives whether an OnError handler took the
+    // failure.
+    bool EndFailed(int code, const std::string& replayFile = std::string(),
+                   const std::string& replayReason = std::string());
+    // The running operation as a report names it ("予約一覧の取得").
+    static const char* OperationName(TRdOperation operation);
     void StartCurrentStep();
     void NextStep();
     void Finish();
@@ -298,6 +318,7 @@ private:
     TGetRdFinishEvent runFinish_;
     TGetRdErrorEvent runError_;
     std::uint64_t operation_ = 0;     // number of the running operation
+    TRdOperation kind_ = TRdOperation::List;   // what the running operation does
     std::uint64_t serial_ = 0;        // number of the pending request
     // The list-level copy of the entry an operation on an index works on,
     // checked against the list read that follows.

@@ -1,6 +1,7 @@
 #include "recorder/StoredSecret.h"
 
 #include "platform/Barrier.h"
+#include "platform/Cp932.h"
 #include "platform/Secret.h"
 
 std::string TStoredSecret::Load(const std::string& stored)
@@ -23,7 +24,7 @@ std::string TStoredSecret::Load(const std::string& stored)
     return loaded_;
 }
 
-std::string TStoredSecret::Save(const std::string& password) const
+std::string TStoredSecret::Save(const std::string& password, const std::string& name) const
 {
     const bool unchanged = password == loaded_;
     if (protected_ && unchanged) return read_;
@@ -39,14 +40,16 @@ std::string TStoredSecret::Save(const std::string& password) const
         protected_ = true;
         return read_;
     }
+    // The report names the key's file, so that the user can see what stands
+    // in its place; the password itself is never shown.
+    const std::string why =
+        "（保護に使う鍵 " + platform::Cp932FromUtf8(platform::KeyFile()) + " を読み込むことも作ることもできません）。";
     if (unchanged) {
-        platform::ReportException(
-            "a password could not be protected (the protection key is not available): the settings file keeps "
-            "it as it was");
+        platform::ReportException(name + "を保護できませんでした" + why + "設定ファイルには、このパスワードを元のまま残します。");
     } else {
-        platform::ReportException(
-            "a password set in this run could not be protected (the protection key is not available): it is kept "
-            "in memory only until the program ends, and the settings file keeps the password it had");
+        platform::ReportException("この実行中に設定した" + name + "を保護できませんでした" + why +
+                                  "このパスワードはプログラムを終了するまでメモリーの中だけに保持し、"
+                                  "設定ファイルのパスワードは元のままにします。");
     }
     return read_;
 }

@@ -22,8 +22,10 @@ public:
     // The password of a stored text ("" for "").
     std::string Load(const std::string& stored);
     // The text to store for password ("" leaves the key out). A protected
-    // text or "" becomes the text the file is taken to hold.
-    std::string Save(const std::string& password) const;
+    // text or "" becomes the text the file is taken to hold. name: how the
+    // report of a password that cannot be protected names it (Shift_JIS,
+    // e.g. "録画機「居間」のパスワード").
+    std::string Save(const std::string& password, const std::string& name) const;
     // Forgets what was read.
     void Reset();
 

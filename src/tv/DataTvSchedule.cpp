@@ -305,10 +305,9 @@ TDataTvSchedule::~TDataTvSchedule()
     timer_.OnTimer = nullptr;
     try {
         Items.Clear();
-    } catch (const std::exception& e) {
-        platform::ReportException(e.what());
     } catch (...) {
-        platform::ReportException("unknown exception while clearing the programme store");
+        platform::ReportException(
+            platform::ExceptionText("番組表のデータを消去する途中でエラーが起きました", platform::CaughtExceptionWhat()));
     }
     Items.Schedule = nullptr;
 }

@@ -35,8 +35,9 @@ const char* Named(TRdRecRequest request)
 
 const char* const kNothingWritten = "録画機には何も書き込んでいません。";
 
-std::string Reason(TRdRecRequest request, int code)
+std::string Reason(TRdRecRequest request, const TRdFailure& failure)
 {
+    const int code = failure.Code;
     // A read writes nothing; every other request failed before anything
     // was written (the write that may have been carried out is told apart).
     const std::string nothing = request == TRdRecRequest::Detail ? std::string() : std::string("\n") + kNothingWritten;
@@ -48,7 +49,7 @@ std::string Reason(TRdRecRequest request, int code)
         return std::string("録画機の予約が表示している予約と一致しません（録画機側で変更されたか、録画機が処理中です）。\n") +
                kNothingWritten + "予約一覧を取得し直してください。";
     case kRdErrorReplayMissing:
-        return "RDエミュレートで読み込むページのファイルがありません。";
+        return RdReplayMissingText(failure);
     case kRdErrorStepFailed:
         return "録画機に送る内容を作れませんでした（エラー番号 " + std::to_string(code) + "）。" + nothing;
     case TWinSockHttpVClient::kErrorAuthRejected:
@@ -80,15 +81,18 @@ std::string RdRecFailureText(TRdRecRequest request, const std::string& recorder,
 {
     // Written, but the list read after it gave no list: not a failure of
     // the write.
-    if (failure.Write == TRdWriteState::Written || failure.Code == kRdErrorListNotRead)
+    if (failure.Write == TRdWriteState::Written || failure.Code == kRdErrorListNotRead) {
+        const std::string replay =
+            failure.Code == kRdErrorReplayMissing ? RdReplayMissingText(failure) + "\n" : std::string();
         return "録画機「" + recorder + "」に" + Named(request) +
-               "を送りましたが、その後で予約一覧を取得できませんでした。\n予約一覧を取得し直してください。";
+               "を送りましたが、その後で予約一覧を取得できませんでした。\n" + replay + "予約一覧を取得し直してください。";
+    }
     // The write went out and its answer never came: the recorder may have
     // carried it out.
     if (failure.Write == TRdWriteState::Unsure && request != TRdRecRequest::Detail)
         return "録画機「" + recorder + "」に" + Named(request) + "を送りましたが、録画機から返事がありませんでした（エラー番号 " +
                std::to_string(failure.Code) + "）。\n書き込まれたかどうかは、予約一覧を取得し直して確かめてください。";
-    return "録画機「" + recorder + "」" + Failed(request) + "\n" + Reason(request, failure.Code);
+    return "録画機「" + recorder + "」" + Failed(request) + "\n" + Reason(request, failure);
 }
 
 std::string RdRecUnsupportedText(TRdRecRequest request, const std::string& recorder, const std::string& model)

@@ -27,7 +27,8 @@ enum class TRdRecRequest {
 // from the driver's failure: a write whose answer never came is told as one
 // that may have been carried out, a write that was answered as one that was
 // made, and every other failure as one that wrote nothing, with its reason
-// (the credentials refused, the error number of a failed exchange).
+// (the credentials refused, the error number of a failed exchange, the
+// replayed page file that could not be read and why).
 std::string RdRecFailureText(TRdRecRequest request, const std::string& recorder, const TRdFailure& failure);
 // The text of the box for a request the recorder's driver does not carry out;
 // model is the recorder's model name.

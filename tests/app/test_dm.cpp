@@ -17,6 +17,7 @@
 #include "platform/Barrier.h"
 #include "platform/Timer.h"
 #include "recorder/DataRd.h"
+#include "support/FileErrors.h"
 #include "support/MultiEvent.h"
 #include "tv/DataTvSchedule.h"
 #include "tv/GetTvAnalog.h"
@@ -442,12 +443,13 @@ private slots:
         platform::SetExceptionReporter(nullptr);
         auto has = [&](const std::string& text) {
             for (const std::string& m : reported)
-                if (m.find(text) != std::string::npos) return true;
+                if (m == text) return true;
             return false;
         };
-        QVERIFY(has("deleted receiver"));
-        QVERIFY(has("cleared receiver"));
-        QVERIFY(has("tmp_tv.ini"));   // the cache save was cut short
+        // In Japanese, with each exception's own text in brackets.
+        QVERIFY(has("予期しないエラーが起きたため、実行中の操作を中止しました（deleted receiver）。"));
+        QVERIFY(has("番組表のデータを消去する途中でエラーが起きました（cleared receiver）。"));
+        QVERIFY(has(SaveFailedText("番組表のキャッシュ temp/tmp_tv.ini", 0)));   // the cache save was cut short
     }
 };
 

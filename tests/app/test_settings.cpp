@@ -15,6 +15,7 @@
 #include "helpers/ChildProcess.h"
 #include "helpers/SectionText.h"
 #include "platform/Barrier.h"
+#include "platform/Cp932.h"
 #include "platform/Files.h"
 #include "platform/Secret.h"
 #include "support/StringListKey.h"
@@ -295,13 +296,16 @@ void TestSettings::passwordsSurviveASaveWithoutKey()
     const std::string blocker = folder_ + "blocker";
     QVERIFY(WriteBytes(blocker, "x"));
     platform::SetKeyFolderForTest(blocker + "/tivalo");
-    int reports = 0;
-    platform::SetExceptionReporter([&](const std::string&) { ++reports; });
+    std::vector<std::string> reports;
+    platform::SetExceptionReporter([&](const std::string& m) { reports.push_back(m); });
     TDataConfig config;
     QVERIFY(config.Load());
     QVERIFY(config.Save());
     platform::SetExceptionReporter(nullptr);
-    QCOMPARE(reports, 2);
+    // Each password is named, and the file keeps it.
+    const std::string why = "を保護できませんでした（保護に使う鍵 " + platform::Cp932FromUtf8(blocker) +
+                            "/tivalo/key を読み込むことも作ることもできません）。設定ファイルには、このパスワードを元のまま残します。";
+    QCOMPARE(reports, (std::vector<std::string>{"録画機「A」のパスワード" + why, "メールのパスワード" + why}));
     TDataConfig back;
     QVERIFY(back.Load());
     QCOMPARE(Qb(back.Mail.Password), QByteArray("mailOld"));

@@ -1,6 +1,7 @@
 // Event dispatch, the exception barrier, timers in real and manual time, and the clock.
 #include "platform/Barrier.h"
 #include "platform/Clock.h"
+#include "platform/Cp932.h"
 #include "platform/Dispatch.h"
 #include "platform/Timer.h"
 
@@ -14,6 +15,12 @@
 #include <vector>
 
 using namespace platform;
+
+namespace {
+
+QString Text(const std::string& sjis) { return QString::fromStdU16String(Utf16FromCp932(sjis)); }
+
+}  // namespace
 
 class TestCore : public QObject {
     Q_OBJECT
@@ -64,9 +71,42 @@ private slots:
         target.Post([&] { after = true; });
         QVERIFY(ProcessEventsUntil([&] { return after; }, 20000));
         QCOMPARE(reports.size(), std::size_t(2));
-        QCOMPARE(reports[0], std::string("boom"));
+        QCOMPARE(Text(reports[0]), QString::fromUtf16(u"予期しないエラーが起きたため、実行中の操作を中止しました（boom）。"));
+        QCOMPARE(Text(reports[1]),
+                 QString::fromUtf16(u"予期しないエラーが起きたため、実行中の操作を中止しました（原因の分からない例外）。"));
         QVERIFY(!RunGuarded([] { throw std::logic_error("x"); }));
         QVERIFY(RunGuarded([] {}));
+    }
+
+    // What the box says of a handler's exception: that the operation was
+    // stopped, in Japanese, with the exception's own text in brackets, or a
+    // reason in Japanese when the exception gives none.
+    void barrierReportText_data()
+    {
+        QTest::addColumn<int>("thrown");
+        QTest::addColumn<QString>("text");
+        const QString stopped = QString::fromUtf16(u"予期しないエラーが起きたため、実行中の操作を中止しました");
+        QTest::newRow("runtime error") << 0 << stopped + QString::fromUtf16(u"（not a valid date: 2026/2/30）。");
+        QTest::newRow("index error") << 1 << stopped + QString::fromUtf16(u"（List index out of bounds (7)）。");
+        QTest::newRow("exception without text") << 2 << stopped + QString::fromUtf16(u"（原因の分からない例外）。");
+        QTest::newRow("no exception class") << 3 << stopped + QString::fromUtf16(u"（原因の分からない例外）。");
+    }
+    void barrierReportText()
+    {
+        QFETCH(int, thrown);
+        QFETCH(QString, text);
+        std::vector<std::string> reports;
+        SetExceptionReporter([&](const std::string& m) { reports.push_back(m); });
+        QVERIFY(!RunGuarded([thrown] {
+            switch (thrown) {
+            case 0: throw std::runtime_error("not a valid date: 2026/2/30");
+            case 1: throw std::out_of_range("List index out of bounds (7)");
+            case 2: throw std::runtime_error("");
+            default: throw "text";
+            }
+        }));
+        QCOMPARE(reports.size(), std::size_t(1));
+        QCOMPARE(Text(reports[0]), text);
     }
 
     void realTimerTicksAndStops()

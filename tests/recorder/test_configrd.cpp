@@ -9,6 +9,7 @@
 
 #include "helpers/SectionText.h"
 #include "platform/Barrier.h"
+#include "platform/Cp932.h"
 #include "platform/Files.h"
 #include "platform/Secret.h"
 #include "recorder/DataConfigRd.h"
@@ -291,11 +292,13 @@ void TestConfigRd::assignCarriesThePasswordState()
 
 // Without a usable key no password is protected: each stored text is
 // written back as it was read (protected or plain), a password typed since
-// stays in memory only, every failure is reported, and nothing new is
-// written in clear.
+// stays in memory only, every failure is reported in Japanese with the
+// password's name and where the key should be (never the password), and
+// nothing new is written in clear.
 void TestConfigRd::passwordThatCannotBeProtectedIsNeverLost()
 {
     TDataConfigRdItem source;
+    source.Name = "居間";
     source.Password = "protectedOld";
     TStringListEx lines;
     source.SaveToList(lines);
@@ -316,8 +319,11 @@ void TestConfigRd::passwordThatCannotBeProtectedIsNeverLost()
     r.SaveToList(saved);
     QCOMPARE(Qb(saved.ReadString("Password", "")), Qb(protectedOld));   // nothing to protect: no report
     QCOMPARE(Qb(saved.ReadString("MailPassword", "")), QByteArray("plainOld"));
+    const std::string why = "（保護に使う鍵 " + platform::Cp932FromUtf8(blocker) +
+                            "/tivalo/key を読み込むことも作ることもできません）。";
     QCOMPARE(int(reports.size()), 1);
-    QVERIFY(Contains(reports[0], "could not be protected"));
+    QCOMPARE(Qb(reports[0]),
+             Qb("録画機「居間」の録画予約パスワードを保護できませんでした" + why + "設定ファイルには、このパスワードを元のまま残します。"));
 
     r.Password = "typedNew";
     r.MailPassword = "typedMail";
@@ -329,8 +335,12 @@ void TestConfigRd::passwordThatCannotBeProtectedIsNeverLost()
     TStringListKey key;
     key.SetSection("S", saved);
     QVERIFY(!Contains(FileText(key), "typed"));
+    const std::string keptInMemory =
+        "このパスワードはプログラムを終了するまでメモリーの中だけに保持し、設定ファイルのパスワードは元のままにします。";
     QCOMPARE(int(reports.size()), 2);
-    for (const std::string& m : reports) QVERIFY2(Contains(m, "kept in memory only"), m.c_str());
+    QCOMPARE(Qb(reports[0]), Qb("この実行中に設定した録画機「居間」のパスワードを保護できませんでした" + why + keptInMemory));
+    QCOMPARE(Qb(reports[1]),
+             Qb("この実行中に設定した録画機「居間」の録画予約パスワードを保護できませんでした" + why + keptInMemory));
     QCOMPARE(Qb(r.Password), QByteArray("typedNew"));
 
     // A new recorder's first password, with no text read before: left out.

@@ -9,6 +9,8 @@
 #include "recorder/GetRdXD91.h"
 #include "recorder/GetRdXS48.h"
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <vector>
 
@@ -16,6 +18,8 @@ using namespace rdtest;
 using testhelpers::TEmuAuth;
 
 namespace {
+
+QByteArray Qb(const std::string& s) { return QByteArray::fromStdString(s); }
 
 void AddGenerations()
 {
@@ -32,6 +36,7 @@ class TestGetRdSteps : public QObject {
 
 private slots:
     void init() { platform::SetExceptionReporter(nullptr); }
+    void cleanup() { platform::SetExceptionReporter(nullptr); }
 
     void listReadFinishesOnceAfterTheListIsParsed_data() { AddGenerations(); }
     void listReadFinishesOnceAfterTheListIsParsed()
@@ -535,18 +540,62 @@ private slots:
         QCOMPARE(emu->ConnectionCount(), 0);
     }
 
-    void aMissingReplayPageFailsTheOperation()
+    // A replayed page that cannot be read fails the operation and is told
+    // once, in Japanese, naming the file by its path and why it could not be
+    // read: to the operation's OnError when it has one (LastFailure carries
+    // the file, and nothing is reported besides), else through the reporter.
+    void aMissingReplayPageIsToldOnce_data()
     {
+        QTest::addColumn<int>("place");       // 0 no replay folder, 1 no frame page, 2 no list page, 3 FIFO as list page
+        QTest::addColumn<bool>("handled");    // the operation has an OnError
+        QTest::addColumn<QString>("reason");
+        const char* places[] = {"no replay folder", "no frame page", "no list page", "FIFO as list page"};
+        const char16_t* reasons[] = {u"フォルダーが見つかりません", u"ファイルがありません", u"ファイルがありません",
+                                     u"名前付きパイプなど、通常のファイルではないものがあります"};
+        for (int place = 0; place < 4; ++place)
+            for (bool handled : {true, false})
+                QTest::addRow("%s, %s", places[place], handled ? "OnError" : "no OnError")
+                    << place << handled << QString::fromUtf16(reasons[place]);
+    }
+    void aMissingReplayPageIsToldOnce()
+    {
+        QFETCH(int, place);
+        QFETCH(bool, handled);
+        QFETCH(QString, reason);
         TProgramFolder folder;
+        auto emu = MakeEmulator(kEngineX5);
+        const std::string replay = GetDebugReadFolder("居間");
+        const int step = place >= 2 ? rsRecReserveList : rsFrameCheck;
+        const std::string page = replay + platform::Utf8FromCp932(RdStepPageName(step)) + ".html";
+        if (place >= 1) QVERIFY(platform::MakeFolders(replay));
+        if (place >= 2) folder.WriteReplay("居間", RdStepPageName(rsFrameCheck), emu->PageFor(FramePath(kEngineX5)));
+        if (place == 3) QCOMPARE(::mkfifo(page.c_str(), 0600), 0);
         std::vector<std::string> reports;
         platform::SetExceptionReporter([&](const std::string& m) { reports.push_back(m); });
-        TRecorder rd(kEngineX5);
+        TRecorder rd(kEngineX5, 1, "居間");
         rd.Rd.GetConfig()->DebugRead = true;
-        const TOutcome outcome = rd.Run([&] { rd.Rd.GetRecReserveList(); });
-        QCOMPARE(outcome.failed, 1);
-        QCOMPARE(outcome.code, kRdErrorReplayMissing);
-        QCOMPARE(static_cast<int>(reports.size()), 1);
-        QVERIFY(!rd.Driver().OnFinish);
+
+        const std::string why = "RDエミュレートで読み込むページのファイル " + platform::Cp932FromUtf8(page) +
+                                " を読み込めませんでした（" + platform::FromQString(reason) + "）。";
+        if (handled) {
+            const TOutcome outcome = rd.Run([&] { rd.Rd.GetRecReserveList(); });
+            QCOMPARE(outcome.failed, 1);
+            QCOMPARE(outcome.code, kRdErrorReplayMissing);
+            const TRdFailure& failure = rd.Driver().LastFailure();
+            QCOMPARE(failure.Step, step);
+            QCOMPARE(Qb(failure.ReplayFile), Qb(platform::Cp932FromUtf8(page)));
+            QCOMPARE(Qb(RdReplayMissingText(failure)), Qb(why));
+        } else {
+            rd.Rd.GetRecReserveList();
+            QVERIFY(platform::ProcessEventsUntil([&] { return !rd.Driver().Running(); }, 5000));
+        }
+        platform::ProcessPendingEvents();
+        platform::SetExceptionReporter(nullptr);
+        QCOMPARE(static_cast<int>(reports.size()), handled ? 0 : 1);
+        if (!handled) QCOMPARE(Qb(reports[0]), Qb("録画機「居間」の予約一覧の取得を中止しました。\n" + why));
+        QVERIFY(!rd.Driver().OnFinish && !rd.Driver().OnError);
+        QCOMPARE(emu->ConnectionCount(), 0);
+        if (place == 3) QVERIFY(platform::RemoveFile(page));
     }
 
     // A post that cannot be built (a one-time date that is no date) fails

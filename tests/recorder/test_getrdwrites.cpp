@@ -682,7 +682,11 @@ private slots:
         QCOMPARE(outcome.failed, 1);
         QCOMPARE(outcome.code, kRdErrorStepFailed);
         QCOMPARE(static_cast<int>(reports.size()), 1);
-        QVERIFY2(reports[0].rfind("not a valid date", 0) == 0, reports[0].c_str());
+        // The box says in Japanese that the operation was stopped, with the
+        // conversion error's own text in brackets.
+        const std::string told = "予期しないエラーが起きたため、実行中の操作を中止しました（not a valid date: 2004/" +
+                                 std::to_string(month) + "/" + std::to_string(day) + "）。";
+        QCOMPARE(QByteArray::fromStdString(reports[0]), QByteArray::fromStdString(told));
         QCOMPARE(emu->CountRequests("entry.htm"), 0);
         QCOMPARE(State(*emu), before);
     }

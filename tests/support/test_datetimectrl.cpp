@@ -455,7 +455,7 @@ void TestDateTimeCtrl::errorsStayInsideBarrier()
     const bool ok = platform::RunGuarded([] { TDateTimeCtrl().GetDateTime(); });
     platform::SetExceptionReporter({});
     QVERIFY(!ok);
-    QVERIFY(reported.find("not a valid date") != std::string::npos);
+    QCOMPARE(Qb(reported), Qb("予期しないエラーが起きたため、実行中の操作を中止しました（not a valid date: 0/0/0）。"));
 }
 
 QTEST_APPLESS_MAIN(TestDateTimeCtrl)

@@ -1,10 +1,15 @@
 // The settings dialog's shell and its general, mail and genre pages: the
 // pages write into the working copy only, Cancel and the close box leave
 // the live settings and the files alone, Enter and Escape close nothing,
-// the up-downs stay in range, passwords keep their protected form, and the
-// genre page keeps its lists and drawing in step with the rules.
+// the up-downs stay in range, passwords keep their protected form (and,
+// when no protection key can be had, their text in the file, with the
+// failure told in Japanese), and the genre page keeps its lists and drawing
+// in step with the rules.
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,8 +25,13 @@
 
 #include "ConfigTestKit.h"
 #include "ConfigTvChKit.h"
+#include "app/DM.h"
 #include "app/DataConfig.h"
 #include "app/DataDefine.h"
+#include "helpers/FifoRelease.h"
+#include "platform/Barrier.h"
+#include "platform/Cp932.h"
+#include "platform/Files.h"
 #include "platform/Secret.h"
 #include "support/StringListEx.h"
 #include "support/StringListKey.h"
@@ -416,6 +426,78 @@ private slots:
                 QCOMPARE(read, std::string(typed));
             }
         }
+    }
+
+    // OK while no protection key can be had, for a recorder password of a
+    // hand-made config.ini (a plain value, protected at the next save): a
+    // FIFO in the key's place (never waited on), or a key folder that
+    // cannot be made. One error report names the password and where the
+    // key is expected, never the password; config.ini keeps the password
+    // text it had, a typed one stays in memory only, and what stands in the
+    // key's place stands there still.
+    void passwordThatCannotBeProtectedIsToldAtOk_data()
+    {
+        QTest::addColumn<bool>("fifo");    // else the key folder's parent is a file
+        QTest::addColumn<bool>("typed");   // a new password typed before OK
+        QTest::newRow("FIFO as key, password as read") << true << false;
+        QTest::newRow("FIFO as key, password typed") << true << true;
+        QTest::newRow("no key folder, password as read") << false << false;
+        QTest::newRow("no key folder, password typed") << false << true;
+    }
+    void passwordThatCannotBeProtectedIsToldAtOk()
+    {
+        QFETCH(bool, fifo);
+        QFETCH(bool, typed);
+        apptest::WriteBytes(folders_->Path() + "config.ini",
+                            "[RD_Config]\r\nCount=1\r\n[RD_Config_0]\r\nName=居間\r\nMatineCode=RD-X5\r\n"
+                            "Password=webOld\r\n");
+        QTemporaryDir keys;
+        if (fifo) {
+            platform::SetKeyFolderForTest(keys.path().toStdString() + "/tivalo");
+            QVERIFY(platform::MakeFolders(platform::KeyFolder()));
+            QCOMPARE(::mkfifo(platform::KeyFile().c_str(), 0600), 0);
+        } else {
+            QVERIFY(platform::ReplaceFileAtomic(keys.path().toStdString() + "/file", "x"));
+            platform::SetKeyFolderForTest(keys.path().toStdString() + "/file/tivalo");
+        }
+        TDM dm;
+        QVERIFY(dm.Load());
+        QCOMPARE(dm.Config->ConfigRd.Items.GetItem(0)->Password, std::string("webOld"));
+        std::vector<std::string> reports;
+        platform::SetExceptionReporter([&](const std::string& m) { reports.push_back(m); });
+        auto guard = fifo ? std::make_unique<testhelpers::TFifoRelease>(platform::KeyFile()) : nullptr;
+        {
+            TFormConfig dialog(dm.Define->DefineRd);
+            dialog.Config->Assign(*dm.Config);
+            dialog.show();
+            if (typed) {
+                dialog.PCtrl->setCurrentWidget(dialog.TabSheetRd);
+                TypeAndLeave(dialog.RdPage->SettingPage->EditPass, "typedNew");
+            }
+            Click(dialog.BtnOk);
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QVERIFY(TakeOverSettings(dm, *dialog.Config));
+        }
+        const int blocked = guard ? guard->Stop() : 0;
+        platform::SetExceptionReporter(nullptr);
+
+        QCOMPARE(blocked, 0);
+        const std::string why = "を保護できませんでした（保護に使う鍵 " + platform::Cp932FromUtf8(platform::KeyFile()) +
+                                " を読み込むことも作ることもできません）。";
+        const std::string told =
+            typed ? "この実行中に設定した録画機「居間」のパスワード" + why +
+                        "このパスワードはプログラムを終了するまでメモリーの中だけに保持し、設定ファイルのパスワードは元のままにします。"
+                  : "録画機「居間」のパスワード" + why + "設定ファイルには、このパスワードを元のまま残します。";
+        QCOMPARE(reports, std::vector<std::string>{told});
+        QVERIFY(folders_->Messages().empty());
+        TStringListKey file;
+        QVERIFY(file.LoadFromFile(folders_->Path() + "config.ini"));
+        QVERIFY(file.GetSection("RD_Config_0"));
+        QCOMPARE(TStringListEx::ReadString(*file.GetSection("RD_Config_0"), "Password", ""), std::string("webOld"));
+        QVERIFY(folders_->File("config.ini").find("typedNew") == std::string::npos);
+        QCOMPARE(dm.Config->ConfigRd.Items.GetItem(0)->Password, std::string(typed ? "typedNew" : "webOld"));
+        struct stat st{};
+        if (fifo) QVERIFY(::lstat(platform::KeyFile().c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
     }
 
     // Without rules the list is empty and only 追加 works; adding lists

@@ -6,17 +6,26 @@
 // client's time-out) says that it may have been carried out; a refused user
 // name or password is told as such. A recorder that refuses the write
 // request itself with a challenge (the credentials, or a scheme the client
-// does not speak) did not carry it out: nothing was written.
+// does not speak) did not carry it out: nothing was written. With the
+// replay switch on, a page file that cannot be read is told in the
+// request's one box, by its path and why.
 #include <QtTest>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <memory>
 #include <string>
 
 #include "UiTestKit.h"
 #include "net/WinSockHttpVClient.h"
+#include "platform/Barrier.h"
+#include "platform/Cp932.h"
+#include "platform/Files.h"
 #include "platform/SockErrors.h"
 #include "platform/Timer.h"
 #include "recorder/RdTestKit.h"
+#include "support/FileLocations.h"
 #include "ui/RdRecFailure.h"
 
 using rdtest::TRecorder;
@@ -232,6 +241,92 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(boxes.texts[0]), text);
         QCOMPARE(RequestsFor(*emu, op.writePath), writeSends);
         QCOMPARE(Titles(*emu) == before, entriesKept);
+    }
+
+    // With the replay switch on, a page file that cannot be read gives one
+    // box, the request's own: it names the file by its path and says why it
+    // could not be read, and nothing else is reported. A list page that
+    // cannot be read after the replayed write is told as a list read that
+    // failed after the write was sent.
+    void aReplayPageThatCannotBeReadGivesOneBox_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<int>("fault");   // 0 no replay folder, 1 no list page, 2 FIFO as list page,
+                                          // 3 list page unreadable after the write
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("add, no replay folder") << 0 << 0 << QString::fromUtf16(u"フォルダーが見つかりません");
+        QTest::newRow("change, no list page") << 1 << 1 << QString::fromUtf16(u"ファイルがありません");
+        QTest::newRow("delete, FIFO as list page")
+            << 2 << 2 << QString::fromUtf16(u"名前付きパイプなど、通常のファイルではないものがあります");
+        QTest::newRow("add, list page unreadable after the write")
+            << 0 << 3 << QString::fromUtf16(u"アクセスが許可されていません");
+    }
+    void aReplayPageThatCannotBeReadGivesOneBox()
+    {
+        QFETCH(int, operation);
+        QFETCH(int, fault);
+        QFETCH(QString, reason);
+        const TOperation& op = kOperations[operation];
+        rdtest::TProgramFolder folder;
+        std::unique_ptr<TRecorderEmulator> emu = rdtest::MakeEmulator(rdtest::kEngineX5);
+        const std::string id = std::to_string(emu->PageId());
+        const std::string replay = GetDebugReadFolder("居間");
+        const std::string frame = replay + platform::Utf8FromCp932(RdStepPageName(rsFrameCheck)) + ".html";
+        const std::string list = replay + platform::Utf8FromCp932(RdStepPageName(rsRecReserveList)) + ".html";
+        if (fault >= 1) folder.WriteReplay("居間", RdStepPageName(rsFrameCheck), emu->PageFor(rdtest::FramePath(rdtest::kEngineX5)));
+        if (fault == 1) QVERIFY(platform::FileExists(frame) && !platform::PathExists(list));
+        if (fault == 2) QCOMPARE(::mkfifo(list.c_str(), 0600), 0);
+        int listReads = 0;
+        if (fault == 3) {
+            // Every page of an add; the list page reads once, then fails.
+            folder.WriteReplay("居間", RdStepPageName(rsRecReserveList), emu->PageFor(rdtest::ListPath(*emu)));
+            folder.WriteReplay("居間", RdStepPageName(rsSelectReserve), "selected\r\n");
+            emu->PageFor("/program/" + id + "/b_proginfo.htm?3");
+            folder.WriteReplay("居間", RdStepPageName(rsOpenEntryForm), emu->PageFor("/program/" + id + "/proginfo.htm"));
+            platform::SetReadFaultForTest([list, &listReads](const std::string& path) {
+                return path == list && ++listReads > 1 ? EACCES : 0;
+            });
+        }
+        emu->ClearRequests();
+        const std::string failed = fault == 0 ? frame : list;
+        const std::string why = "RDエミュレートで読み込むページのファイル " + platform::Cp932FromUtf8(failed) +
+                                " を読み込めませんでした（" + platform::FromQString(reason) + "）。";
+        const std::string text =
+            fault == 3 ? std::string("録画機「居間」に") + op.sent + "を送りましたが、その後で予約一覧を取得できませんでした。\n" +
+                             why + "\n予約一覧を取得し直してください。"
+                       : std::string("録画機「居間」") + op.failed + "\n" + why;
+
+        TRecorder rd(rdtest::kEngineX5, emu->Port(), "居間");
+        rd.Rd.GetConfig()->DebugRead = true;
+        std::vector<std::string> reports;
+        platform::SetExceptionReporter([&](const std::string& m) { reports.push_back(m); });
+        uitest::TMessageLog boxes;
+        TDataRdRecReserveItem item;
+        item.Title = "追加";
+        item.ChannelStr = "4";
+        item.BCMedhiaStr = "0";
+        rdtest::SetOneTime(item, 2004, 5, 21, 19, 0, 20, 0);
+        QVERIFY(StartRdRequest(rd.Rd, op.request, nullptr, nullptr, [&](TGetRd& r) {
+            if (op.request == TRdRecRequest::Add)
+                r.AddRecReserve(item);
+            else if (op.request == TRdRecRequest::Change)
+                r.ChangeRecReserve(0, item);
+            else
+                r.DeleteRecReserve(0);
+        }));
+        const bool told = uitest::WaitFor([&] { return !boxes.texts.empty() && !rd.Driver().Running(); }, 15000);
+        platform::ProcessPendingEvents();
+        platform::SetReadFaultForTest(nullptr);
+        platform::SetExceptionReporter(nullptr);
+        if (fault == 2) QVERIFY(platform::RemoveFile(list));
+        QVERIFY2(told, "no failure box");
+        QCOMPARE(boxes.texts.size(), size_t(1));
+        QCOMPARE(reports.size(), size_t(0));
+        QCOMPARE(boxes.types[0], TMsgDlgType::Warning);
+        QCOMPARE(QString::fromStdString(platform::Utf8FromCp932(boxes.texts[0])),
+                 QString::fromStdString(platform::Utf8FromCp932(text)));
+        if (fault == 3) QCOMPARE(listReads, 2);
+        QCOMPARE(emu->ConnectionCount(), 0);
     }
 };
 

@@ -77,14 +77,18 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("fault");   // a TFault, or an errno for the read
+        QTest::addColumn<QString>("reason");   // why, as the start box says it
         const char* files[] = {"config.ini", "define.ini", "temp/tmp_TvProgramColumn.ini", "temp/tmp_tv.ini",
                                "temp/tmp_rd_info.ini"};
         for (const char* file : files) {
-            QTest::addRow("%s folder", file) << file << int(kFolderInPlace);
-            QTest::addRow("%s no permission", file) << file << EACCES;
-            QTest::addRow("%s read error", file) << file << EIO;
-            QTest::addRow("%s dangling link", file) << file << int(kDanglingLink);
-            QTest::addRow("%s FIFO", file) << file << int(kFifoInPlace);
+            const auto row = [file](const char* what, int fault, const char16_t* reason) {
+                QTest::addRow("%s %s", file, what) << file << fault << QString::fromUtf16(reason);
+            };
+            row("folder", kFolderInPlace, u"同じ名前のフォルダーがあります");
+            row("no permission", EACCES, u"アクセスが許可されていません");
+            row("read error", EIO, u"ディスクの読み書きでエラーが起きました");
+            row("dangling link", kDanglingLink, u"シンボリックリンクのリンク先のファイルがありません");
+            row("FIFO", kFifoInPlace, u"名前付きパイプなど、通常のファイルではないものがあります");
         }
     }
 
@@ -97,6 +101,7 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(int, fault);
+        QFETCH(QString, reason);
         TMainWorld w;
         PrepareFolder(w);
         if (QTest::currentTestFailed()) return;
@@ -131,12 +136,8 @@ private slots:
         QVERIFY2(changed.isEmpty(), qPrintable(changed.join(", ")));
         QCOMPARE(told.start.size(), size_t(1));
         const std::string name = file.section('/', -1).toStdString();
-        const int error = fault == kFolderInPlace  ? EISDIR
-                          : fault == kDanglingLink ? platform::kFileErrorDanglingLink
-                          : fault == kFifoInPlace  ? platform::kFileErrorNotRegular
-                                                   : fault;
-        const std::string reason = FileErrorReason(error);
-        QVERIFY2(told.start[0].find(name) != std::string::npos && told.start[0].find(reason) != std::string::npos,
+        QVERIFY2(told.start[0].find(name) != std::string::npos &&
+                     told.start[0].find("（" + uitest::S(reason) + "）") != std::string::npos,
                  platform::Utf8FromCp932(told.start[0]).c_str());
         // A save that would have replaced it said that the file was kept
         // (define.ini has none in this run).
