@@ -159,6 +159,30 @@ bool IsTempOf(std::string_view name, std::string_view stem)
     return name.size() == stem.size() + kTempExtra && name.substr(0, stem.size()) == stem && IsReplaceTempName(name);
 }
 
+// Removes the regular files in folder ("" for the current one; else with
+// its trailing '/') whose names named accepts; gives how many.
+int RemoveRegularFilesNamed(const std::string& folder, const std::function<bool(std::string_view)>& named)
+{
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return 0;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (named(entry->d_name))
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    int removed = 0;
+    for (const std::string& name : names) {
+        const std::string path = folder + name;
+        struct stat st{};
+        // lstat: a link of that name is not the writer's, whatever it points at.
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
 // Takes the hold's exclusive lock on fd: 0, or the errno (EWOULDBLOCK:
 // another process has it).
 int LockExclusive(int fd)
@@ -456,25 +480,7 @@ bool IsReplaceTempName(std::string_view name)
 
 int RemoveReplaceTempFiles(const std::string& folder)
 {
-    const std::string base = WithSlash(folder);
-    DIR* dir = ::opendir(base.c_str());
-    if (!dir)
-        return 0;
-    std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (IsReplaceTempName(entry->d_name))
-            names.emplace_back(entry->d_name);
-    }
-    ::closedir(dir);
-    int removed = 0;
-    for (const std::string& name : names) {
-        const std::string path = base + name;
-        struct stat st{};
-        // lstat: a link of that name is not the writer's, whatever it points at.
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
-            ++removed;
-    }
-    return removed;
+    return RemoveRegularFilesNamed(WithSlash(folder), [](std::string_view name) { return IsReplaceTempName(name); });
 }
 
 std::string ReplaceTempStem(const std::string& folder, const std::string& name)
@@ -507,22 +513,7 @@ int RemoveReplaceTempFilesOf(const std::string& path)
         return 0;
     const auto [folder, file] = SplitPath(target);
     const std::string stem = ReplaceTempStem(folder, file);
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir)
-        return 0;
-    std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (IsTempOf(entry->d_name, stem))
-            names.emplace_back(entry->d_name);
-    }
-    ::closedir(dir);
-    int removed = 0;
-    for (const std::string& name : names) {
-        const std::string temp = folder + name;
-        if (::lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(temp.c_str()) == 0)
-            ++removed;
-    }
-    return removed;
+    return RemoveRegularFilesNamed(folder, [&stem](std::string_view name) { return IsTempOf(name, stem); });
 }
 
 void SetLockFaultForTest(std::function<int(int fd, int operation)> fault)
